@@ -25,6 +25,17 @@ const otherSubsystems = {
   message: "data 是最底层，不引用其他子系统。",
 };
 
+/** Page globals that logic modules may not touch: they stay pure and testable without a DOM. */
+const noDom = {
+  "no-restricted-globals": [
+    "error",
+    ...["document", "HTMLElement", "Element", "Node", "MutationObserver", "requestAnimationFrame"].map((name) => ({
+      name,
+      message: "逻辑模块不碰页面（DOM）；需要页面的代码放进 ui/ 或 shell。",
+    })),
+  ],
+};
+
 export default tseslint.config(
   { ignores: ["build/**", "node_modules/**", "test-results/**", "playwright-report/**"] },
   js.configs.recommended,
@@ -38,11 +49,18 @@ export default tseslint.config(
   {
     files: ["interface/data/**/*.ts"],
     ignores: ["**/*.test.ts"],
-    rules: forbidden(noPreact, noShell, noUi, otherSubsystems),
+    rules: { ...forbidden(noPreact, noShell, noUi, otherSubsystems), ...noDom },
   },
   {
     files: ["interface/{kb,lottery,exchange,builtin}/**/*.ts"],
     ignores: ["interface/*/ui/**", "**/*.test.ts"],
-    rules: forbidden(noPreact, noShell, noUi),
+    rules: { ...forbidden(noPreact, noShell, noUi), ...noDom },
+  },
+  {
+    // The shell's own logic (router, settings, dialog queue, start-up steps) stays free of Preact;
+    // its components live in shell/ui.
+    files: ["interface/shell/**/*.ts"],
+    ignores: ["interface/shell/ui/**", "**/*.test.ts"],
+    rules: forbidden(noPreact, noUi),
   },
 );

@@ -1,0 +1,173 @@
+import { describe, expect, it } from "vitest";
+import { DesktopDocumentStore } from "./desktopDocumentStore";
+import type { LanxiHost } from "./hostBridge";
+import type { StoreDocument } from "./storeDocument";
+import { storedRecord } from "./testRecords";
+
+const NOW = "2026-03-05T08:00:00.000Z";
+
+/** A stand-in for the host: two files, a log of calls, and writes that can be made to fail or wait. */
+class FakeHost implements LanxiHost {
+  calls: string[] = [];
+  saved: string[] = [];
+  failNextSave: string | null = null;
+  private held: (() => void)[] = [];
+  holdSaves = false;
+
+  constructor(
+    public store: string | null = null,
+    public backup: string | null = null,
+    private readonly failing: { [command: string]: string } = {},
+  ) {}
+
+  async invoke(command: string, args?: { [key: string]: unknown }): Promise<unknown> {
+    this.calls.push(command);
+    const failure = this.failing[command];
+    if (failure !== undefined) throw new Error(failure);
+    if (command === "load_store") return this.store;
+    if (command === "load_store_backup") return this.backup;
+    if (command !== "save_store") throw new Error(`unexpected ${command}`);
+    if (this.holdSaves) await new Promise<void>((release) => this.held.push(release));
+    const json = args?.json as string;
+    if (this.failNextSave !== null) {
+      const message = this.failNextSave;
+      this.failNextSave = null;
+      throw message; // some bridges reject with the bare message text
+    }
+    this.saved.push(json);
+    this.store = json;
+    return null;
+  }
+
+  releaseOneSave(): void {
+    this.held.shift()?.();
+  }
+}
+
+const documentText = (records: unknown[] = [], extra: object = {}) =>
+  JSON.stringify({ format: "lanxi-store", version: 1, records, tags: [], updated_at: "2026-01-01T00:00:00.000Z", ...extra });
+
+const ids = (json: string) => (JSON.parse(json) as StoreDocument).records.map((record) => record.id);
+
+describe("DesktopDocumentStore loading", () => {
+  it.each([
+    ["no files", null, null, []],
+    ["an empty data file and no backup", "", null, []],
+    ["a good data file", documentText([storedRecord({ id: "rec.main" })]), documentText([storedRecord({ id: "rec.bak" })]), ["rec.main"]],
+    ["a damaged data file and a good backup", "{not json", documentText([storedRecord({ id: "rec.bak" })]), ["rec.bak"]],
+    ["a foreign data file and a good backup", "{}", documentText([storedRecord({ id: "rec.bak" })]), ["rec.bak"]],
+  ])("opens with %s", async (_name, main, backup, expected) => {
+    const host = new FakeHost(main, backup);
+    const store = new DesktopDocumentStore(host, () => NOW);
+    expect((await store.all()).map((record) => record.id)).toEqual(expected);
+    expect(host.saved).toEqual([]);
+  });
+
+  it.each([
+    ["an empty JSON object and no backup", "{}", null, "桌面数据文件 不是澄川札记的桌面数据文件"],
+    ["a damaged data file and a damaged backup", "{not json", "also not json", "桌面数据文件 不是有效的 JSON"],
+    ["a wrong version and no backup", documentText([], { version: 2 }), null, "桌面数据文件 不是澄川札记的桌面数据文件"],
+    ["no data file and an empty backup", null, "", "桌面数据文件与备份都无法使用"],
+    ["no data file and an unusable backup", null, "[]", "桌面数据文件与备份都无法使用"],
+  ])("refuses %s", async (_name, main, backup, message) => {
+    const store = new DesktopDocumentStore(new FakeHost(main, backup), () => NOW);
+    await expect(store.all()).rejects.toThrow(message);
+  });
+
+  it("fails with the host's message when load_store fails, and counts a failing backup read as none", async () => {
+    await expect(new DesktopDocumentStore(new FakeHost(null, null, { load_store: "读取数据文件失败" })).all()).rejects.toThrow("读取数据文件失败");
+    const noBackup = new FakeHost(null, null, { load_store_backup: "读取备份失败" });
+    expect(await new DesktopDocumentStore(noBackup).all()).toEqual([]);
+  });
+
+  it("loads once and, after a failed load, fails every later operation with the same error at once", async () => {
+    const host = new FakeHost("{}", null);
+    const store = new DesktopDocumentStore(host, () => NOW);
+    const first = await store.all().catch((error: unknown) => error);
+    const second = await store.put(storedRecord()).catch((error: unknown) => error);
+    expect(second).toBe(first);
+    expect(host.calls).toEqual(["load_store", "load_store_backup"]);
+  });
+
+  it("keeps only the known members of a loaded document and writes them in order", async () => {
+    const host = new FakeHost(JSON.stringify({ extra: 1, tags: [], records: [], version: 1, format: "lanxi-store" }));
+    const store = new DesktopDocumentStore(host, () => NOW);
+    await store.put(storedRecord({ id: "rec.a" }));
+    expect(Object.keys(JSON.parse(host.saved[0] as string))).toEqual(["format", "version", "records", "tags", "updated_at"]);
+  });
+});
+
+describe("DesktopDocumentStore writing", () => {
+  it("writes nothing before the first change, then the whole document in compact JSON", async () => {
+    const host = new FakeHost();
+    const store = new DesktopDocumentStore(host, () => NOW);
+    await store.all();
+    await store.putMany([]);
+    await store.putTags([]);
+    expect(host.saved).toEqual([]);
+    await store.put(storedRecord({ id: "rec.a" }));
+    expect(host.saved).toEqual([documentText([storedRecord({ id: "rec.a" })], { updated_at: NOW })]);
+  });
+
+  it("queues two quick changes in order; when the first write fails the second still runs and carries both", async () => {
+    const host = new FakeHost();
+    const store = new DesktopDocumentStore(host, () => NOW);
+    host.holdSaves = true;
+    host.failNextSave = "写入数据文件失败";
+    const first = store.put(storedRecord({ id: "rec.a" }));
+    const second = store.put(storedRecord({ id: "rec.b" }));
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(host.calls.filter((call) => call === "save_store")).toHaveLength(1);
+    host.releaseOneSave();
+    await expect(first).rejects.toThrow("写入数据文件失败");
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    host.releaseOneSave();
+    await second;
+    expect(host.saved.map(ids)).toEqual([["rec.a", "rec.b"]]);
+    expect((await store.all()).map((record) => record.id)).toEqual(["rec.a", "rec.b"]);
+  });
+
+  it("serialises each write as the document stood at its change", async () => {
+    const host = new FakeHost();
+    const store = new DesktopDocumentStore(host, () => NOW);
+    host.holdSaves = true;
+    const first = store.put(storedRecord({ id: "rec.a" }));
+    const second = store.put(storedRecord({ id: "rec.b" }));
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    host.releaseOneSave();
+    await first;
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    host.releaseOneSave();
+    await second;
+    expect(host.saved.map(ids)).toEqual([["rec.a"], ["rec.a", "rec.b"]]);
+  });
+
+  it("putMany with a repeated new id stores the later entry at the first one's place, in one write", async () => {
+    const host = new FakeHost(documentText([storedRecord({ id: "rec.x" })]));
+    const store = new DesktopDocumentStore(host, () => NOW);
+    await store.putMany([storedRecord({ id: "rec.new", shu: 1 }), storedRecord({ id: "rec.y" }), storedRecord({ id: "rec.new", shu: 2 })]);
+    expect((await store.all()).map((record) => [record.id, record.shu])).toEqual([["rec.x", 18], ["rec.new", 2], ["rec.y", 18]]);
+    expect(host.saved).toHaveLength(1);
+  });
+
+  it("replaces in place, replaces all, and keeps tags", async () => {
+    const host = new FakeHost(documentText([storedRecord({ id: "rec.a" }), storedRecord({ id: "rec.b" })]));
+    const store = new DesktopDocumentStore(host, () => NOW);
+    await store.put(storedRecord({ id: "rec.a", shu: 5 }));
+    expect((await store.all()).map((record) => [record.id, record.shu])).toEqual([["rec.a", 5], ["rec.b", 18]]);
+    await store.putTags([{ id: "tag.1", name: "白鹭", color: null, created_at: NOW }]);
+    await store.replaceAll([]);
+    expect(await store.all()).toEqual([]);
+    expect(await store.allTags()).toEqual([{ id: "tag.1", name: "白鹭", color: null, created_at: NOW }]);
+    expect(JSON.parse(host.saved.at(-1) as string)).toMatchObject({ records: [], tags: [{ id: "tag.1" }] });
+  });
+
+  it("copies in both directions", async () => {
+    const store = new DesktopDocumentStore(new FakeHost(), () => NOW);
+    const record = storedRecord({ id: "rec.a", tag_ids: ["tag.1"] });
+    await store.put(record);
+    record.tag_ids.push("tag.2");
+    (await store.get("rec.a"))?.tag_ids.push("tag.3");
+    expect((await store.get("rec.a"))?.tag_ids).toEqual(["tag.1"]);
+  });
+});

@@ -1,0 +1,138 @@
+import { deepCopy } from "./copy";
+import type { LanxiHost } from "./hostBridge";
+import type { Record, Tag } from "./record";
+import type { StorageBackend } from "./repository";
+import { BACKUP_LABEL, STORE_LABEL, newStoreDocument, parseStoreDocument, type StoreDocument } from "./storeDocument";
+import { nowIso } from "./time";
+
+/**
+ * The host answers a failed command with a plain message text; some bridges hand
+ * that over as a bare string. Either way the caller gets an Error carrying the text.
+ */
+function asError(reason: unknown): Error {
+  return reason instanceof Error ? reason : new Error(String(reason));
+}
+
+/**
+ * The desktop back end: the whole notebook as one `StoreDocument` in memory, loaded
+ * once from the host and written whole through `save_store` after every change.
+ * Writes run strictly one after another in change order, each carrying the
+ * document as it stood at its change, so the last write to land is the newest state.
+ *
+ * @example
+ *   const store = new DesktopDocumentStore(hostBridge()!);
+ *   await store.put(record); // one save_store call with the whole document
+ */
+export class DesktopDocumentStore implements StorageBackend {
+  private document: StoreDocument | null = null;
+  private loading: Promise<void> | null = null;
+  private writeQueue: Promise<unknown> = Promise.resolve();
+
+  constructor(
+    private readonly host: LanxiHost,
+    private readonly now: () => string = nowIso,
+  ) {}
+
+  private async invoke(command: string, args?: { [key: string]: unknown }): Promise<unknown> {
+    try {
+      return await this.host.invoke(command, args);
+    } catch (reason) {
+      throw asError(reason);
+    }
+  }
+
+  /**
+   * Reads `store.json`, falling back silently to `store.json.bak`; starts an empty
+   * notebook when neither file exists.
+   */
+  async load(): Promise<StoreDocument> {
+    const main = await this.invoke("load_store");
+    let mainError: Error | null = null;
+    if (typeof main === "string" && main !== "") {
+      try {
+        return parseStoreDocument(main, STORE_LABEL, this.now());
+      } catch (error) {
+        mainError = asError(error);
+      }
+    }
+    // A backup that cannot be read counts as no backup at all.
+    const backup = await this.invoke("load_store_backup").catch(() => null);
+    if (typeof backup === "string" && backup !== "") {
+      try {
+        return parseStoreDocument(backup, BACKUP_LABEL, this.now());
+      } catch {
+        // Only the data file's own error is shown.
+      }
+    }
+    if (mainError) throw mainError;
+    if (backup !== null && backup !== undefined) throw new Error("桌面数据文件与备份都无法使用");
+    return newStoreDocument(this.now());
+  }
+
+  /** The loaded document; the first call loads it, and a failed load is never retried. */
+  async ensureLoaded(): Promise<StoreDocument> {
+    if (this.document) return this.document;
+    this.loading ??= this.load().then((document) => {
+      this.document = document;
+    });
+    await this.loading;
+    if (!this.document) throw new Error("桌面数据文件没有载入");
+    return this.document;
+  }
+
+  /** Queues a write of the whole document as it stands now and waits for it. */
+  async persist(): Promise<void> {
+    const document = this.document;
+    if (!document) return;
+    document.updated_at = this.now();
+    const json = JSON.stringify(document);
+    const write = this.writeQueue.then(() => this.invoke("save_store", { json }));
+    // The queue goes on after a failed write; only this change's caller sees the failure.
+    this.writeQueue = write.catch(() => undefined);
+    await write;
+  }
+
+  async all(): Promise<Record[]> {
+    return (await this.ensureLoaded()).records.map(deepCopy);
+  }
+
+  async get(id: string): Promise<Record | null> {
+    const record = (await this.ensureLoaded()).records.find((entry) => entry.id === id);
+    return record ? deepCopy(record) : null;
+  }
+
+  async put(record: Record): Promise<void> {
+    upsert((await this.ensureLoaded()).records, record);
+    await this.persist();
+  }
+
+  async putMany(records: readonly Record[]): Promise<void> {
+    const document = await this.ensureLoaded();
+    if (records.length === 0) return;
+    for (const record of records) upsert(document.records, record);
+    await this.persist();
+  }
+
+  async replaceAll(records: readonly Record[]): Promise<void> {
+    (await this.ensureLoaded()).records = records.map(deepCopy);
+    await this.persist();
+  }
+
+  async allTags(): Promise<Tag[]> {
+    return (await this.ensureLoaded()).tags.map(deepCopy);
+  }
+
+  async putTags(tags: readonly Tag[]): Promise<void> {
+    const document = await this.ensureLoaded();
+    if (tags.length === 0) return;
+    for (const tag of tags) upsert(document.tags, tag);
+    await this.persist();
+  }
+}
+
+/** Replaces the entry with the same id in place, or appends a copy. */
+function upsert<T extends { id: string }>(list: T[], entry: T): void {
+  const index = list.findIndex((existing) => existing.id === entry.id);
+  if (index === -1) list.push(deepCopy(entry));
+  else list[index] = deepCopy(entry);
+}

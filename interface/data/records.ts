@@ -1,0 +1,225 @@
+import { getRepository } from "./getRepository";
+import { newRecordId } from "./ids";
+import { isLive, isStressId, type Record, type RecordInput } from "./record";
+import { sampleRecords } from "./samples";
+import { dayPrecisionNoon, nowIso } from "./time";
+import { contentProblem, shuProblem } from "./validation";
+
+/** The answer of an operation that can refuse user input. */
+export type SaveResult = { ok: true; row: Record } | { ok: false; error: string };
+
+const CONTENT_EMPTY = "请先填写内容";
+const CONTENT_TOO_LONG = "内容太长（最多 500 字）";
+const SHU_INVALID = "术（数）只能是 0–100 的整数";
+const RECORD_MISSING = "这条记录不存在（可能已被删除）";
+
+/**
+ * Creates a record, or changes the live record with the given id. Checks run in
+ * the order content, number, existence; nothing is written on a refusal.
+ *
+ * @example
+ *   const saved = await saveRecord({ content: " 两只鸟 ", shu: 18, occurred_at: null, occurred_precision: "day", derivation: null });
+ *   if (saved.ok) saved.row.content; // "两只鸟"
+ */
+export async function saveRecord(input: RecordInput, id?: string): Promise<SaveResult> {
+  const content = input.content.trim();
+  const problem = contentProblem(content);
+  if (problem === "empty") return { ok: false, error: CONTENT_EMPTY };
+  if (problem === "too-long") return { ok: false, error: CONTENT_TOO_LONG };
+  if (shuProblem(input.shu) !== null) return { ok: false, error: SHU_INVALID };
+  const now = nowIso();
+  const repository = getRepository();
+
+  if (id !== undefined) {
+    const old = await repository.get(id);
+    if (!old || !isLive(old)) return { ok: false, error: RECORD_MISSING };
+    const row: Record = {
+      ...old,
+      content,
+      source: input.source !== undefined ? input.source : (old.source ?? null),
+      shu: input.shu,
+      occurred_at: input.occurred_at,
+      occurred_precision: input.occurred_precision,
+      derivation: input.derivation,
+      tag_ids: input.tag_ids ?? old.tag_ids,
+      symbol_ids: input.symbol_ids ?? old.symbol_ids,
+      gua_ids: input.gua_ids ?? old.gua_ids,
+      updated_at: now,
+    };
+    await repository.put(row);
+    return { ok: true, row };
+  }
+
+  const row: Record = {
+    id: newRecordId(),
+    content,
+    source: input.source ?? null,
+    shu: input.shu,
+    occurred_at: input.occurred_at,
+    occurred_precision: input.occurred_precision,
+    derivation: input.derivation,
+    tag_ids: input.tag_ids ?? [],
+    symbol_ids: input.symbol_ids ?? [],
+    gua_ids: input.gua_ids ?? [],
+    created_at: now,
+    updated_at: now,
+    deleted_at: null,
+  };
+  await repository.put(row);
+  return { ok: true, row };
+}
+
+/**
+ * Soft-deletes a record: it stays stored as a tombstone with `deleted_at` and
+ * `updated_at` set to the same time. A missing or deleted record is left alone.
+ *
+ * @example
+ *   await deleteRecord("rec.1"); // getLiveRecord("rec.1") now gives null
+ */
+export async function deleteRecord(id: string): Promise<void> {
+  const repository = getRepository();
+  const record = await repository.get(id);
+  if (!record || !isLive(record)) return;
+  const now = nowIso();
+  await repository.put({ ...record, deleted_at: now, updated_at: now });
+}
+
+/**
+ * The list order: later time first (`occurred_at`, else `created_at`), then
+ * smaller id first.
+ *
+ * @example
+ *   records.sort(compareRecords);
+ */
+export function compareRecords(a: Record, b: Record): number {
+  const keyA = a.occurred_at ?? a.created_at;
+  const keyB = b.occurred_at ?? b.created_at;
+  if (keyA !== keyB) return keyA > keyB ? -1 : 1;
+  if (a.id === b.id) return 0;
+  return a.id < b.id ? -1 : 1;
+}
+
+/**
+ * All live records in list order.
+ *
+ * @example
+ *   (await listLiveRecords())[0]; // the latest record
+ */
+export async function listLiveRecords(): Promise<Record[]> {
+  return (await getRepository().all()).filter(isLive).sort(compareRecords);
+}
+
+/**
+ * The live record with this id, or null for a missing one or a tombstone.
+ *
+ * @example
+ *   await getLiveRecord("rec.1");
+ */
+export async function getLiveRecord(id: string): Promise<Record | null> {
+  const record = await getRepository().get(id);
+  return record && isLive(record) ? record : null;
+}
+
+/**
+ * The number of live records.
+ *
+ * @example
+ *   await countLiveRecords(); // 9 after loadSampleRecords on an empty notebook
+ */
+export async function countLiveRecords(): Promise<number> {
+  return (await getRepository().all()).filter(isLive).length;
+}
+
+/**
+ * Removes every stored record, tombstones included; tags stay.
+ *
+ * @example
+ *   await clearAllRecords();
+ */
+export async function clearAllRecords(): Promise<void> {
+  await getRepository().replaceAll([]);
+}
+
+/**
+ * Removes every preset record (id "stress.…"), live or not, and answers how many.
+ *
+ * @example
+ *   await removeStressRecords(); // 1189 after the built-in seeding
+ */
+export async function removeStressRecords(): Promise<number> {
+  const repository = getRepository();
+  const stored = await repository.all();
+  const kept = stored.filter((record) => !isStressId(record.id));
+  const removed = stored.length - kept.length;
+  if (removed > 0) await repository.replaceAll(kept);
+  return removed;
+}
+
+/**
+ * Adds the nine sample records to a notebook without live records, newest first
+ * in table order, and answers how many were added (9 or 0).
+ *
+ * @example
+ *   await loadSampleRecords(); // 9 on an empty notebook
+ */
+export async function loadSampleRecords(): Promise<number> {
+  if ((await countLiveRecords()) > 0) return 0;
+  const start = Date.now();
+  const rows = sampleRecords.map((sample, index): Record => {
+    const stamp = new Date(start - index * 60_000).toISOString();
+    return {
+      id: newRecordId(),
+      content: sample.content,
+      source: null,
+      shu: sample.shu,
+      occurred_at: null,
+      occurred_precision: "day",
+      derivation: null,
+      tag_ids: [],
+      symbol_ids: [],
+      gua_ids: [],
+      created_at: stamp,
+      updated_at: stamp,
+      deleted_at: null,
+    };
+  });
+  await getRepository().putMany(rows);
+  return rows.length;
+}
+
+/**
+ * Moves every day-precision time that is not at 12:00 UTC to 12:00 UTC of its
+ * local calendar date, tombstones included, in one write; answers how many changed.
+ *
+ * @example
+ *   await normalizeDayPrecision(); // 0 when every day time is already at noon UTC
+ */
+export async function normalizeDayPrecision(): Promise<number> {
+  const repository = getRepository();
+  const now = nowIso();
+  const corrected: Record[] = [];
+  for (const record of await repository.all()) {
+    if (record.occurred_precision !== "day" || record.occurred_at === null) continue;
+    const noon = dayPrecisionNoon(record.occurred_at);
+    if (noon !== null) corrected.push({ ...record, occurred_at: noon, updated_at: now });
+  }
+  if (corrected.length > 0) await repository.putMany(corrected);
+  return corrected.length;
+}
+
+/**
+ * For one source text, which record each number comes from: walking the records
+ * in the given order, the first live record with exactly that source wins its `shu`.
+ *
+ * @example
+ *   sourceIndex(records, "香术特码 07").get(7); // "rec.…"
+ */
+export function sourceIndex(records: readonly Record[], source: string | null | undefined): Map<number, string> {
+  const index = new Map<number, string>();
+  if (!source) return index;
+  for (const record of records) {
+    if (!isLive(record) || record.source !== source || index.has(record.shu)) continue;
+    index.set(record.shu, record.id);
+  }
+  return index;
+}
