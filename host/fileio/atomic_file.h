@@ -1,0 +1,46 @@
+#pragma once
+// Durable whole-file replacement: write a temporary file, sync it, rename it
+// over the target, then sync the directory so the rename survives a power cut.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lanxi::fileio {
+
+/// The step of a replacement that failed; callers map it to their own message.
+enum class ReplaceStep { create, write, sync, rename, sync_directory };
+
+struct ReplaceFailure {
+  ReplaceStep step;
+  std::string reason;  ///< the operating system's description
+};
+
+/// Replaces `target` with `bytes` through `temp` (same directory). On failure
+/// `target` still holds its previous content; `temp` may remain.
+std::optional<ReplaceFailure> replace_file(const std::filesystem::path& target, const std::filesystem::path& temp,
+                                           std::string_view bytes);
+
+/// Makes `target` an exact copy of `source` without ever exposing a partial
+/// `target`: a hard link to `source` under `temp` renamed onto `target`, or,
+/// where links are not supported, `source_bytes` written through `temp`.
+/// The directory is not synced here; the caller's next replace_file does it.
+std::optional<std::string> snapshot_file(const std::filesystem::path& source, const std::filesystem::path& target,
+                                         const std::filesystem::path& temp, std::string_view source_bytes);
+
+/// Flushes a directory's entries (new names, renames) to stable storage.
+std::optional<std::string> sync_directory(const std::filesystem::path& directory);
+
+/// Reads a whole file; nullopt in `missing` when it does not exist.
+struct ReadOutcome {
+  bool missing = false;
+  std::string bytes;
+  std::string error;  ///< empty on success
+};
+ReadOutcome read_file(const std::filesystem::path& path);
+
+/// Writes a whole file in place (create or truncate), without syncing.
+std::optional<std::string> write_file(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace lanxi::fileio

@@ -1,0 +1,104 @@
+#pragma once
+// The webview application framework as the host sees it: plain C++, no toolkit
+// types. Each platform folder (gtk/ now; a macOS one later) implements build().
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "commands/chosen_paths.h"
+#include "commands/command_table.h"
+#include "common/result.h"
+#include "embed/embedded_file.h"
+
+namespace lanxi::framework {
+
+struct Identity {
+  std::string product_name;
+  std::string identifier;  ///< also the name of the per-user data directory
+  std::string version;
+  std::string description;
+  std::string package_name;
+};
+
+struct WindowConfig {
+  std::string label;
+  std::string title;
+  std::string start_page;
+  int width;
+  int height;
+  int min_width;
+  int min_height;
+};
+
+class Window {
+ public:
+  virtual ~Window() = default;
+  virtual void unminimize() = 0;
+  virtual void focus() = 0;
+};
+
+/// Finds open windows by their label.
+class Windows {
+ public:
+  virtual ~Windows() = default;
+  virtual Window* find(std::string_view label) = 0;
+};
+
+/// What build() needs besides the registrations: fixed at build time.
+struct BuildContext {
+  Identity identity;
+  WindowConfig window;
+  std::span<const embed::EmbeddedFile> files;
+  /// The only remote base URL the page's HTTP client may reach (https, and paths below it); empty admits none.
+  std::string http_base_url;
+  /// During development: load the page from this server (e.g. Vite on port 5173) instead of the embedded files.
+  std::string dev_server_url;
+};
+
+class Application {
+ public:
+  virtual ~Application() = default;
+  /// Creates a window from its configuration; it loads its start page from the embedded files.
+  virtual void create_window(const WindowConfig& config) = 0;
+  /// Runs the event loop until the application quits; returns the exit status.
+  virtual int run() = 0;
+};
+
+/// Collects what the application offers the page, then builds it for this platform.
+class ApplicationBuilder {
+ public:
+  ApplicationBuilder& single_instance(std::function<void(Windows&)> on_second_start) {
+    m_on_second_start = std::move(on_second_start);
+    return *this;
+  }
+  /// Native open and save dialogs (their paths are admitted to `chosen`) and message boxes.
+  ApplicationBuilder& dialogs(commands::ChosenPaths& chosen) {
+    m_chosen = &chosen;
+    return *this;
+  }
+  ApplicationBuilder& http_client() {
+    m_http = true;
+    return *this;
+  }
+  ApplicationBuilder& commands(commands::CommandTable table) {
+    m_commands = std::move(table);
+    return *this;
+  }
+
+  Result<std::unique_ptr<Application>> build(BuildContext context);
+
+ private:
+  std::function<void(Windows&)> m_on_second_start;
+  commands::ChosenPaths* m_chosen = nullptr;
+  bool m_http = false;
+  commands::CommandTable m_commands;
+};
+
+/// The platform's per-user application-data directory (not yet joined with the identifier).
+Result<std::filesystem::path> application_data_home();
+
+}  // namespace lanxi::framework

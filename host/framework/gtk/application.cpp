@@ -1,0 +1,198 @@
+// The GTK platform: one GtkApplication (the single-instance guard over D-Bus),
+// one window with a WebKit view, the interface served from the embedded files.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "framework/application.h"
+#include "framework/gtk/gtk_parts.h"
+
+namespace lanxi::framework {
+namespace gtk {
+namespace {
+
+#ifdef LANXI_AUTOMATION
+// The test build lets WebKitWebDriver drive the window; the users' build never does.
+constexpr bool automation = true;
+#else
+constexpr bool automation = false;
+#endif
+
+class GtkWindowHandle final : public Window {
+ public:
+  GtkWindowHandle(GtkWindow* window, WebKitWebView* view) : m_window(window), m_view(view) {}
+  void unminimize() override { gtk_window_deiconify(m_window); }
+  void focus() override { gtk_window_present(m_window); }
+  GtkWindow* window() const { return m_window; }
+  WebKitWebView* view() const { return m_view; }
+
+ private:
+  GtkWindow* m_window;
+  WebKitWebView* m_view;
+};
+
+std::filesystem::path user_dir(const char* base, const std::string& identifier) {
+  return std::filesystem::path(base) / identifier / "webview";
+}
+
+class GtkPlatformApplication final : public Application, public Windows {
+ public:
+  GtkPlatformApplication(BuildContext context, std::function<void(Windows&)> on_second_start,
+                         commands::ChosenPaths* chosen, bool http, commands::CommandTable table)
+      : m_context(std::move(context)), m_on_second_start(std::move(on_second_start)) {
+    const auto flags = automation ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS;
+    m_app = gtk_application_new(m_context.identity.identifier.c_str(), flags);
+    g_set_application_name(m_context.identity.product_name.c_str());
+    g_signal_connect(m_app, "activate", G_CALLBACK(+[](GApplication*, gpointer self) {
+                       static_cast<GtkPlatformApplication*>(self)->on_activate();
+                     }),
+                     this);
+    if (chosen) {
+      add_dialog_commands(table, *chosen, [this]() -> GtkWindow* {
+        auto found = m_windows.find("main");
+        return found == m_windows.end() ? nullptr : found->second->window();
+      });
+    }
+    if (http) add_http_commands(table, m_context.http_base_url);
+    m_bridge = std::make_unique<Bridge>(std::move(table));
+  }
+
+  ~GtkPlatformApplication() override {
+    m_bridge.reset();
+    if (m_web_context) g_object_unref(m_web_context);
+    g_object_unref(m_app);
+  }
+
+  void create_window(const WindowConfig& config) override { m_pending_windows.push_back(config); }
+
+  int run() override { return g_application_run(G_APPLICATION(m_app), 0, nullptr); }
+
+  Window* find(std::string_view label) override {
+    auto found = m_windows.find(std::string(label));
+    return found == m_windows.end() ? nullptr : found->second.get();
+  }
+
+ private:
+  /// The first activation opens the windows; later ones come from a second start.
+  void on_activate() {
+    if (m_started) {
+      if (m_on_second_start) m_on_second_start(*this);
+      return;
+    }
+    m_started = true;
+    set_up_web_context();
+    for (const auto& config : m_pending_windows) open_window(config);
+    m_pending_windows.clear();
+  }
+
+  void set_up_web_context() {
+    const auto& id = m_context.identity.identifier;
+    // Website data (local storage, IndexedDB) lives under the application-data
+    // directory, keyed by the fixed origin, so it persists across starts.
+    auto data_home = application_data_home();
+    const std::string data_dir = user_dir(data_home ? data_home.value().c_str() : g_get_user_data_dir(), id);
+    const std::string cache_dir = user_dir(g_get_user_cache_dir(), id);
+    WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+        "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
+    m_web_context = webkit_web_context_new_with_website_data_manager(data);
+    g_object_unref(data);
+    webkit_web_context_set_cache_model(m_web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    register_interface_scheme(m_web_context, m_context.files);
+    if (automation) enable_automation();
+  }
+
+  void enable_automation() {
+    webkit_web_context_set_automation_allowed(m_web_context, TRUE);
+    g_signal_connect(m_web_context, "automation-started",
+                     G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+                       auto* app = static_cast<GtkPlatformApplication*>(self);
+                       WebKitApplicationInfo* info = webkit_application_info_new();
+                       webkit_application_info_set_name(info, app->m_context.identity.package_name.c_str());
+                       webkit_application_info_set_version(info, 1, 1, 0);
+                       webkit_automation_session_set_application_info(session, info);
+                       webkit_application_info_unref(info);
+                       g_signal_connect(session, "create-web-view",
+                                        G_CALLBACK(+[](WebKitAutomationSession*, gpointer owner) -> WebKitWebView* {
+                                          Window* main = static_cast<GtkPlatformApplication*>(owner)->find("main");
+                                          return main ? static_cast<GtkWindowHandle*>(main)->view() : nullptr;
+                                        }),
+                                        app);
+                     }),
+                     this);
+  }
+
+  std::string start_url(const WindowConfig& config) const {
+    if (!m_context.dev_server_url.empty()) return m_context.dev_server_url;
+    return std::string(origin) + "/" + config.start_page;
+  }
+
+  void open_window(const WindowConfig& config) {
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    m_bridge->attach(content);
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_web_context, "user-content-manager",
+                                              content, "is-controlled-by-automation", automation, nullptr));
+    g_object_unref(content);
+    WebKitSettings* settings = webkit_web_view_get_settings(view);
+    webkit_settings_set_enable_developer_extras(settings, !m_context.dev_server_url.empty());
+    webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
+    g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
+
+    GtkWidget* window = gtk_application_window_new(m_app);
+    gtk_window_set_title(GTK_WINDOW(window), config.title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window), config.width, config.height);
+    GdkGeometry minimum{};
+    minimum.min_width = config.min_width;
+    minimum.min_height = config.min_height;
+    gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &minimum, GDK_HINT_MIN_SIZE);
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+    m_windows[config.label] = std::make_unique<GtkWindowHandle>(GTK_WINDOW(window), view);
+    g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                       static_cast<GtkPlatformApplication*>(self)->m_windows.clear();
+                     }),
+                     this);
+
+    webkit_web_view_load_uri(view, start_url(config).c_str());
+    gtk_widget_show_all(window);
+  }
+
+  /// The web view's alert and confirm become native message boxes. Under automation
+  /// WebKit keeps them, or WebDriver's alert commands could not reach them.
+  static gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer) {
+    if (automation) return FALSE;
+    const auto type = webkit_script_dialog_get_dialog_type(dialog);
+    if (type != WEBKIT_SCRIPT_DIALOG_ALERT && type != WEBKIT_SCRIPT_DIALOG_CONFIRM) return FALSE;
+    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    const bool confirm = type == WEBKIT_SCRIPT_DIALOG_CONFIRM;
+    GtkWidget* box = gtk_message_dialog_new(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, GTK_DIALOG_MODAL,
+                                            confirm ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
+                                            confirm ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, "%s",
+                                            webkit_script_dialog_get_message(dialog));
+    const int response = gtk_dialog_run(GTK_DIALOG(box));
+    if (confirm) webkit_script_dialog_confirm_set_confirmed(dialog, response == GTK_RESPONSE_OK);
+    gtk_widget_destroy(box);
+    return TRUE;
+  }
+
+  BuildContext m_context;
+  std::function<void(Windows&)> m_on_second_start;
+  GtkApplication* m_app = nullptr;
+  WebKitWebContext* m_web_context = nullptr;
+  std::unique_ptr<Bridge> m_bridge;
+  std::vector<WindowConfig> m_pending_windows;
+  std::map<std::string, std::unique_ptr<GtkWindowHandle>> m_windows;
+  bool m_started = false;
+};
+
+}  // namespace
+}  // namespace gtk
+
+Result<std::unique_ptr<Application>> ApplicationBuilder::build(BuildContext context) {
+  if (context.files.empty() && context.dev_server_url.empty()) return fail("界面文件缺失：构建时未嵌入界面");
+  std::unique_ptr<Application> app = std::make_unique<gtk::GtkPlatformApplication>(
+      std::move(context), std::move(m_on_second_start), m_chosen, m_http, std::move(m_commands));
+  return app;
+}
+
+}  // namespace lanxi::framework

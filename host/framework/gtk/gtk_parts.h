@@ -1,0 +1,50 @@
+#pragma once
+// The pieces of the GTK platform, shared by its source files only.
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "commands/chosen_paths.h"
+#include "commands/command_table.h"
+#include "embed/embedded_file.h"
+#include "framework/gtk/compat.h"
+
+namespace lanxi::framework::gtk {
+
+/// The scheme and host of the interface's origin. Stored website data is keyed by
+/// it, so it must never change.
+inline constexpr const char* scheme = "lanxi";
+inline constexpr const char* origin = "lanxi://app";
+
+/// Serves the embedded files on the interface's scheme.
+void register_interface_scheme(WebKitWebContext* context, std::span<const embed::EmbeddedFile> files);
+
+/// Carries the page's `lanxiHost.invoke` calls to the command table and back.
+class Bridge {
+ public:
+  explicit Bridge(commands::CommandTable table);
+  ~Bridge();
+  Bridge(const Bridge&) = delete;
+  Bridge& operator=(const Bridge&) = delete;
+
+  /// Installs `window.lanxiHost` and the message handler into a view's content manager.
+  void attach(WebKitUserContentManager* manager);
+
+ private:
+  struct State;
+  std::unique_ptr<State> m_state;
+};
+
+/// dialog.open, dialog.save and dialog.message; chosen paths are admitted to `chosen`.
+void add_dialog_commands(commands::CommandTable& table, commands::ChosenPaths& chosen,
+                         std::function<GtkWindow*()> parent);
+
+/// http.fetch, http.fetch_send, http.fetch_read_body, http.fetch_cancel, http.fetch_cancel_body.
+void add_http_commands(commands::CommandTable& table, std::string base_url);
+
+/// Runs a function on the GTK main loop (from any thread).
+void post_to_main_loop(std::function<void()> job);
+
+}  // namespace lanxi::framework::gtk

@@ -1,0 +1,47 @@
+#include "run.h"
+
+#include <iostream>
+
+#include "commands/host_commands.h"
+#include "framework/application.h"
+#include "host_config.h"
+
+namespace lanxi {
+namespace {
+
+framework::Identity identity() {
+  return {"澄川札记", "com.chengchuan.mingjian", "1.1.0", "澄川札记 · 术数记录与查证", "chengchuan-mingjian"};
+}
+
+framework::WindowConfig main_window() { return {"main", "澄川札记", "index.html", 1280, 840, 960, 640}; }
+
+/// A second start brings the running window back; failures are of no consequence.
+void bring_back_main_window(framework::Windows& windows) {
+  framework::Window* window = windows.find("main");
+  if (!window) return;
+  window->unminimize();
+  window->focus();
+}
+
+}  // namespace
+
+int run() {
+  static commands::ChosenPaths chosen_paths;
+  const auto app_identity = identity();
+
+  commands::CommandTable table;
+  commands::add_host_commands(table, {framework::application_data_home, app_identity.identifier}, chosen_paths);
+
+  framework::ApplicationBuilder builder;
+  builder.single_instance(bring_back_main_window).dialogs(chosen_paths).http_client().commands(std::move(table));
+
+  auto app = builder.build({app_identity, main_window(), embed::interface_files(), config::backup_base_url, config::dev_server_url});
+  if (!app) {
+    std::cerr << "澄川札记无法启动：" << app.message() << '\n';
+    return 1;
+  }
+  app.value()->create_window(main_window());
+  return app.value()->run();
+}
+
+}  // namespace lanxi
