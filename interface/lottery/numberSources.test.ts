@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { buildNumberSourceIndex, findNumberSourceEntry } from "./numberSources";
-import { testRecord } from "./testRecord";
+import { storedRecord } from "../data/testRecords";
 
 const summary = (index: ReturnType<typeof buildNumberSourceIndex>) =>
   index.map((entry) => `${entry.type} ${entry.role} ${entry.number}: ${entry.sources.map((s) => `${s.row.id}@${s.position}`).join(" ")}`);
@@ -8,37 +8,37 @@ const summary = (index: ReturnType<typeof buildNumberSourceIndex>) =>
 describe("buildNumberSourceIndex", () => {
   it("lists a record under its own number only, and no deleted record", () => {
     const index = buildNumberSourceIndex([
-      testRecord({ id: "rec.hit", source: "香港特码 07", shu: 7 }),
-      testRecord({ id: "rec.miss", source: "香港特码 07", shu: 8 }),
-      testRecord({ id: "rec.deleted", source: "香港特码 07", shu: 7, deleted_at: "2026-01-02T00:00:00.000Z" }),
-      testRecord({ id: "rec.plain", source: null, shu: 7 }),
+      storedRecord({ id: "rec.hit", source: "香港特码 07", shu: 7 }),
+      storedRecord({ id: "rec.miss", source: "香港特码 07", shu: 8 }),
+      storedRecord({ id: "rec.deleted", source: "香港特码 07", shu: 7, deleted_at: "2026-01-02T00:00:00.000Z" }),
+      storedRecord({ id: "rec.plain", source: null, shu: 7 }),
     ]);
     expect(summary(index)).toEqual(["hk special 7: rec.hit@1"]);
   });
 
   it("walks front under flat and back under special, with 1-based positions", () => {
     const index = buildNumberSourceIndex([
-      testRecord({ id: "rec.front", source: "大乐透 03.11.19.25.31.05.09", shu: 11 }),
-      testRecord({ id: "rec.back", source: "大乐透 03.11.19.25.31.05.09", shu: 9 }),
+      storedRecord({ id: "rec.front", source: "大乐透 03.11.19.25.31.05.09", shu: 11 }),
+      storedRecord({ id: "rec.back", source: "大乐透 03.11.19.25.31.05.09", shu: 9 }),
     ]);
     expect(summary(index)).toEqual(["dlt flat 11: rec.front@2", "dlt special 9: rec.back@2"]);
   });
 
   it("lists a record twice when its number occurs twice in one part", () => {
-    const index = buildNumberSourceIndex([testRecord({ id: "rec.twice", source: "香港 05.12.05.20.33", shu: 5 })]);
+    const index = buildNumberSourceIndex([storedRecord({ id: "rec.twice", source: "香港 05.12.05.20.33", shu: 5 })]);
     expect(summary(index)).toEqual(["hk flat 5: rec.twice@1 rec.twice@3"]);
   });
 
   it("orders entries by kind key, role and number, and sources latest first", () => {
     const index = buildNumberSourceIndex([
-      testRecord({ id: "rec.hk", source: "香港平码 03", shu: 3, occurred_at: "2026-01-05T12:00:00.000Z" }),
-      testRecord({ id: "rec.fc", source: "福彩平码 03", shu: 3 }),
-      testRecord({ id: "rec.dlt-special", source: "体术特码 02", shu: 2 }),
-      testRecord({ id: "rec.dlt-flat-10", source: "体术平码 10", shu: 10 }),
-      testRecord({ id: "rec.dlt-flat-9", source: "体术平码 09", shu: 9 }),
-      testRecord({ id: "rec.aomen", source: "澳门平码 40", shu: 40 }),
-      testRecord({ id: "rec.hk-untimed", source: "香港平码 03", shu: 3, occurred_at: null }),
-      testRecord({ id: "rec.hk-later", source: "香港平码 03", shu: 3, occurred_at: "2026-02-01T12:00:00.000Z" }),
+      storedRecord({ id: "rec.hk", source: "香港平码 03", shu: 3, occurred_at: "2026-01-05T12:00:00.000Z" }),
+      storedRecord({ id: "rec.fc", source: "福彩平码 03", shu: 3 }),
+      storedRecord({ id: "rec.dlt-special", source: "体术特码 02", shu: 2 }),
+      storedRecord({ id: "rec.dlt-flat-10", source: "体术平码 10", shu: 10 }),
+      storedRecord({ id: "rec.dlt-flat-9", source: "体术平码 09", shu: 9 }),
+      storedRecord({ id: "rec.aomen", source: "澳门平码 40", shu: 40 }),
+      storedRecord({ id: "rec.hk-untimed", source: "香港平码 03", shu: 3, occurred_at: null }),
+      storedRecord({ id: "rec.hk-later", source: "香港平码 03", shu: 3, occurred_at: "2026-02-01T12:00:00.000Z" }),
     ]);
     expect(summary(index)).toEqual([
       "aomen flat 40: rec.aomen@1",
@@ -52,7 +52,7 @@ describe("buildNumberSourceIndex", () => {
 });
 
 describe("findNumberSourceEntry", () => {
-  const index = buildNumberSourceIndex([testRecord({ id: "rec.hit", source: "香港特码 07", shu: 7 })]);
+  const index = buildNumberSourceIndex([storedRecord({ id: "rec.hit", source: "香港特码 07", shu: 7 })]);
 
   it.each([
     ["finds the entry of its kind, role and number", "hk", "special", 7, 1],

@@ -1,3 +1,4 @@
+import { isLive } from "../data/record";
 import type { Record } from "../data/record";
 import { parseDrawMention } from "./drawMention";
 import type { DrawMention } from "./drawMention";
@@ -56,7 +57,7 @@ function walkedParts(mention: DrawMention): [DrawRole, number[]][] {
 export function buildNumberSourceIndex(records: readonly Record[]): NumberSourceEntry[] {
   const entries = new Map<string, NumberSourceEntry>();
   for (const row of records) {
-    if (row.deleted_at != null) continue;
+    if (!isLive(row)) continue;
     const mention = parseDrawMention(row.source, row.shu);
     if (!mention) continue;
     const type = kindKeyOfLabel(mention.type);
