@@ -1,0 +1,136 @@
+import { compareRecords } from "../data/records";
+import { isLive } from "../data/record";
+import type { Record } from "../data/record";
+import { isNumberKeyword, searchKeywords } from "./searchKeywords";
+
+/** How a keyword matched a record; the smaller the better. */
+export type SearchTier = 1 | 2 | 3 | 4;
+
+/** One record found by a query, with the tier of its weakest keyword. */
+export interface SearchHit {
+  row: Record;
+  tier: SearchTier;
+}
+
+/**
+ * The result group headings, by tier.
+ *
+ * @example
+ *   searchTierLabels[3]; // "术（数）的某一位含这个数"
+ */
+export const searchTierLabels: { readonly [T in SearchTier]: string } = {
+  1: "术（数）正好是这个数",
+  2: "正文里有这串字",
+  3: "术（数）的某一位含这个数",
+  4: "相关的（每个字都出现）",
+};
+
+/** A keyword prepared once per query, so the scan over the records does only substring tests. */
+interface PreparedKeyword {
+  text: string;
+  /** The value of a number keyword; undefined for a text keyword. */
+  value: number | undefined;
+  /** The keyword's characters, each once, for the scattered-character test. */
+  characters: string[];
+}
+
+function prepareKeyword(text: string): PreparedKeyword {
+  return {
+    text,
+    value: isNumberKeyword(text) ? Number.parseInt(text, 10) : undefined,
+    characters: [...new Set(text)],
+  };
+}
+
+function tierOf(keyword: PreparedKeyword, record: Record): SearchTier | undefined {
+  if (keyword.value !== undefined) {
+    if (keyword.value === record.shu) return 1;
+    if (record.content.includes(keyword.text)) return 2;
+    if (String(record.shu).includes(keyword.text)) return 3;
+    return undefined;
+  }
+  if (record.content.includes(keyword.text)) return 2;
+  if (keyword.characters.every((character) => record.content.includes(character))) return 4;
+  return undefined;
+}
+
+/**
+ * The tier in which one keyword matches a record, or undefined when it does not.
+ * A number keyword matches the number itself (1), the text (2) or a digit run
+ * of the unpadded number (3); any other keyword the text whole (2) or
+ * character by character (4).
+ *
+ * @example
+ *   keywordTier("05", { ...record, shu: 5 });           // 1
+ *   keywordTier("1", { ...record, shu: 21 });           // 3 (unless the text holds "1")
+ *   keywordTier("飞走", { ...record, content: "走后飞" }); // 4
+ */
+export function keywordTier(keyword: string, record: Record): SearchTier | undefined {
+  return tierOf(prepareKeyword(keyword), record);
+}
+
+/** The worst tier over all keywords, or undefined when one of them does not match. */
+function recordTier(keywords: readonly PreparedKeyword[], record: Record): SearchTier | undefined {
+  let tier: SearchTier = 1;
+  for (const keyword of keywords) {
+    const keywordResult = tierOf(keyword, record);
+    if (keywordResult === undefined) return undefined;
+    if (keywordResult > tier) tier = keywordResult;
+  }
+  return tier;
+}
+
+/**
+ * The live records that match every keyword of the query, best tier first,
+ * then latest first (`occurred_at`, else `created_at`), then by id. A query
+ * without keywords finds nothing.
+ *
+ * @example
+ *   searchRecords(records, "鸟 05");
+ *   // [{ row: <numbered 5, text with 鸟>, tier: 2 }, …]
+ */
+export function searchRecords(records: readonly Record[], query: string): SearchHit[] {
+  const keywords = searchKeywords(query).map(prepareKeyword);
+  if (keywords.length === 0) return [];
+  const hits: SearchHit[] = [];
+  for (const row of records) {
+    if (!isLive(row)) continue;
+    const tier = recordTier(keywords, row);
+    if (tier !== undefined) hits.push({ row, tier });
+  }
+  return hits.sort((a, b) => a.tier - b.tier || compareRecords(a.row, b.row));
+}
+
+/** One group of the tiered result list. */
+export interface SearchHitGroup {
+  tier: SearchTier;
+  label: string;
+  /** The tier's count over all hits, those beyond the limit included. */
+  count: number;
+  /** The group's hits among the first `limit` hits. */
+  hits: SearchHit[];
+}
+
+/**
+ * Groups the first `limit` hits by tier, in tier order, each group counting
+ * every hit of its tier. Tiers with no shown hit have no group.
+ *
+ * @example
+ *   groupSearchHits(hits, 50);
+ *   // [{ tier: 1, label: "术（数）正好是这个数", count: 3, hits: [...] },
+ *   //  { tier: 3, label: "术（数）的某一位含这个数", count: 120, hits: [... 47 hits] }]
+ */
+export function groupSearchHits(hits: readonly SearchHit[], limit: number): SearchHitGroup[] {
+  const counts = new Map<SearchTier, number>();
+  for (const hit of hits) counts.set(hit.tier, (counts.get(hit.tier) ?? 0) + 1);
+  const groups = new Map<SearchTier, SearchHitGroup>();
+  for (const hit of hits.slice(0, Math.max(0, limit))) {
+    let group = groups.get(hit.tier);
+    if (!group) {
+      group = { tier: hit.tier, label: searchTierLabels[hit.tier], count: counts.get(hit.tier) ?? 0, hits: [] };
+      groups.set(hit.tier, group);
+    }
+    group.hits.push(hit);
+  }
+  return [...groups.values()].sort((a, b) => a.tier - b.tier);
+}
