@@ -47,7 +47,7 @@ test-browser: interface
 	npx playwright test -c tests/browser/playwright.config.ts
 
 test-desktop: host
-	$(XVFB) ctest --test-dir $(HOST_DIR) --output-on-failure -L desktop
+	LANXI_HOST_BUILD=$(HOST_DIR)/host $(XVFB) npx vitest run -c tests/desktop/vitest.config.ts
 
 test: lint test-unit test-host test-browser test-desktop
 

@@ -1,1 +1,241 @@
+#include "store/store.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "json/json_check.h"
+#include "test_files.h"
+
+namespace lanxi::store {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_bytes;
+using testing::TempDir;
+using testing::write_bytes;
+
+constexpr const char* identifier = "com.chengchuan.mingjian";
+
+class StoreTest : public ::testing::Test {
+ protected:
+  explicit StoreTest(TempDir* dir = new TempDir()) : m_home(dir) {}
+
+  AppDataLocation app() const {
+    fs::path home = m_home->path();
+    return {[home]() -> Result<fs::path> { return home; }, identifier};
+  }
+  fs::path dir() const { return m_home->path() / identifier; }
+  fs::path file(const char* name) const { return dir() / name; }
+
+  void save_ok(const std::string& json) {
+    auto saved = save_store(app(), json);
+    ASSERT_TRUE(saved.ok()) << saved.message();
+  }
+
+  /// After any fault the data file is a complete text that was valid JSON.
+  void expect_data_file_intact(const std::string& expected) const {
+    ASSERT_TRUE(fs::exists(file("store.json")));
+    const std::string bytes = read_bytes(file("store.json"));
+    EXPECT_EQ(bytes, expected);
+    EXPECT_TRUE(json::is_valid_json(bytes));
+  }
+
+  std::unique_ptr<TempDir> m_home;
+};
+
+TEST_F(StoreTest, FirstStartLoadsNothingAndFirstSaveMakesNoBackup) {
+  EXPECT_FALSE(load_store(app()).value().has_value());
+  EXPECT_FALSE(load_store_backup(app()).value().has_value());
+  EXPECT_TRUE(fs::is_directory(dir())) << "the data directory exists after the first command";
+
+  save_ok(R"({"format":"lanxi-store","version":1})");
+  EXPECT_EQ(*load_store(app()).value(), R"({"format":"lanxi-store","version":1})");
+  EXPECT_FALSE(fs::exists(file("store.json.bak")));
+  EXPECT_FALSE(fs::exists(file("store.json.tmp")));
+}
+
+TEST_F(StoreTest, EachSaveKeepsThePreviousTextAsBackup) {
+  save_ok("[1]");
+  save_ok("[2]");
+  EXPECT_EQ(*load_store_backup(app()).value(), "[1]");
+  save_ok("[3]");
+  EXPECT_EQ(*load_store_backup(app()).value(), "[2]");
+  EXPECT_EQ(*load_store(app()).value(), "[3]");
+}
+
+TEST_F(StoreTest, BackupIsASeparateFileNotALinkToTheDataFile) {
+  save_ok("[1]");
+  save_ok("[2]");
+  save_ok("[3]");
+  EXPECT_EQ(fs::hard_link_count(file("store.json")), 1u);
+  EXPECT_EQ(read_bytes(file("store.json.bak")), "[2]");
+  EXPECT_FALSE(fs::exists(file("store.json.bak.tmp")));
+}
+
+TEST_F(StoreTest, SavedBytesAreExactlyTheArgument) {
+  const std::string text = "  {\n\t\"内容\": \"鸟从东方飞来 🐦\",\r\n \"shu\": 7 } \n";
+  save_ok(text);
+  EXPECT_EQ(read_bytes(file("store.json")), text);
+}
+
+TEST_F(StoreTest, AnyJsonValueIsAccepted) {
+  for (const char* text : {"[]", "42", "\"文本\"", "null", " true "}) save_ok(text);
+}
+
+TEST_F(StoreTest, InvalidJsonIsRefusedWithLineAndColumnAndTouchesNothing) {
+  save_ok("[1]");
+  save_ok("[2]");
+  auto saved = save_store(app(), "{");
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.message(), "拒绝保存非法 JSON：第 1 行第 2 列：意外的文本结尾");
+  expect_data_file_intact("[2]");
+  EXPECT_EQ(read_bytes(file("store.json.bak")), "[1]");
+  EXPECT_FALSE(fs::exists(file("store.json.tmp")));
+}
+
+TEST_F(StoreTest, DamagedDataFileIsReplacedButNeverBackedUp) {
+  save_ok("[1]");
+  save_ok("[2]");
+  write_bytes(file("store.json"), "不是 JSON");
+  save_ok("[3]");
+  EXPECT_EQ(read_bytes(file("store.json")), "[3]");
+  EXPECT_EQ(read_bytes(file("store.json.bak")), "[1]") << "the last good backup survives";
+  save_ok("[4]");
+  EXPECT_EQ(read_bytes(file("store.json.bak")), "[3]");
+}
+
+TEST_F(StoreTest, LeftoverTemporaryFileIsHarmlessAndOverwritten) {
+  save_ok("[1]");
+  write_bytes(file("store.json.tmp"), "[1, 2, 3, 4, 5, 6, 7, 8 half-writ");
+  EXPECT_EQ(*load_store(app()).value(), "[1]");
+  save_ok("[2]");
+  EXPECT_EQ(read_bytes(file("store.json")), "[2]");
+  EXPECT_FALSE(fs::exists(file("store.json.tmp")));
+}
+
+TEST_F(StoreTest, InvalidUtf8DataFileFailsToLoadAndIsNotBackedUp) {
+  fs::create_directories(dir());
+  write_bytes(file("store.json"), "[\"\xff\xfe\"]");
+  auto loaded = load_store(app());
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_EQ(loaded.message(), "读取 " + file("store.json").string() + " 失败：内容不是有效的 UTF-8 文本");
+  save_ok("[1]");
+  EXPECT_FALSE(fs::exists(file("store.json.bak")));
+}
+
+TEST_F(StoreTest, DirectoryInPlaceOfTheDataFile) {
+  fs::create_directories(file("store.json"));
+  auto loaded = load_store(app());
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_EQ(loaded.message().rfind("读取 " + file("store.json").string() + " 失败：", 0), 0u) << loaded.message();
+
+  auto saved = save_store(app(), "[1]");
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.message().rfind("替换数据文件失败：", 0), 0u) << saved.message();
+  EXPECT_EQ(read_bytes(file("store.json.tmp")), "[1]") << "the temporary file is complete";
+}
+
+TEST_F(StoreTest, DirectoryInPlaceOfTheTemporaryFile) {
+  save_ok("[1]");
+  fs::create_directories(file("store.json.tmp") / "inside");
+  auto saved = save_store(app(), "[2]");
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.message().rfind("创建临时数据文件失败：", 0), 0u) << saved.message();
+  expect_data_file_intact("[1]");
+}
+
+TEST_F(StoreTest, BackupThatCannotBeReplacedStopsTheSave) {
+  save_ok("[1]");
+  fs::create_directories(file("store.json.bak") / "inside");
+  auto saved = save_store(app(), "[2]");
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.message().rfind("备份旧数据失败：", 0), 0u) << saved.message();
+  expect_data_file_intact("[1]");
+  EXPECT_FALSE(fs::exists(file("store.json.bak.tmp")));
+}
+
+TEST_F(StoreTest, DataDirectoryThatCannotBeCreated) {
+  write_bytes(m_home->path() / identifier, "a file where the directory belongs");
+  auto loaded = load_store(app());
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_EQ(loaded.message().rfind("创建应用数据目录失败：", 0), 0u) << loaded.message();
+  auto saved = save_store(app(), "[1]");
+  EXPECT_EQ(saved.message().rfind("创建应用数据目录失败：", 0), 0u) << saved.message();
+}
+
+TEST_F(StoreTest, PlatformWithoutADataDirectory) {
+  AppDataLocation nowhere{[]() -> Result<fs::path> { return fail("未设置 HOME"); }, identifier};
+  EXPECT_EQ(load_store(nowhere).message(), "找不到应用数据目录：未设置 HOME");
+  EXPECT_EQ(save_store(nowhere, "[]").message(), "找不到应用数据目录：未设置 HOME");
+}
+
+TEST_F(StoreTest, FileSizeLimitFailsTheWriteAndKeepsTheDataFile) {
+  save_ok("[1]");
+  // A real short write: the kernel refuses to grow a file past RLIMIT_FSIZE.
+  struct rlimit old_limit {};
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  struct rlimit small = old_limit;
+  small.rlim_cur = 4096;
+  signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  auto saved = save_store(app(), "[\"" + std::string(10000, 'x') + "\"]");
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.message().rfind("写入临时数据文件失败：", 0), 0u) << saved.message();
+  expect_data_file_intact("[1]");
+  EXPECT_EQ(read_bytes(file("store.json.bak")), "[1]") << "the backup already holds the same previous version";
+}
+
+/// Faults that only a system-call injection can cause. CTest runs these under
+/// strace with LANXI_FAULT naming the injected fault; run alone, they are skipped.
+class InjectedFault : public StoreTest {
+ protected:
+  InjectedFault() : StoreTest(new TempDir(fault_dir())) {}
+  static fs::path fault_dir() {
+    const char* dir = std::getenv("LANXI_FAULT_DIR");
+    return dir ? fs::path(dir) : fs::temp_directory_path() / "lanxi-fault-unused";
+  }
+  static std::string fault() {
+    const char* name = std::getenv("LANXI_FAULT");
+    return name ? name : "";
+  }
+  /// The previous version, written without the store so no injected call hits it.
+  void seed(const std::string& current, const std::string& backup) {
+    fs::create_directories(dir());
+    write_bytes(file("store.json"), current);
+    write_bytes(file("store.json.bak"), backup);
+  }
+};
+
+TEST_F(InjectedFault, SaveUnderTheInjectedFault) {
+  if (fault().empty()) GTEST_SKIP() << "runs under strace through CTest";
+  seed("[1]", "[0]");
+  auto saved = save_store(app(), "[2]");
+  if (fault() == "link") {
+    // Without hard links the backup falls back to a synced copy.
+    ASSERT_TRUE(saved.ok()) << saved.message();
+    EXPECT_EQ(read_bytes(file("store.json")), "[2]");
+    EXPECT_EQ(read_bytes(file("store.json.bak")), "[1]");
+    return;
+  }
+  ASSERT_FALSE(saved.ok());
+  const std::string expected = fault() == "write"    ? "写入临时数据文件失败：No space left on device"
+                               : fault() == "fsync"  ? "同步临时数据文件失败：Input/output error"
+                               : fault() == "rename" ? "替换数据文件失败：Input/output error"
+                               : fault() == "dirsync" ? "同步数据目录失败：Input/output error"
+                                                      : "unknown fault " + fault();
+  EXPECT_EQ(saved.message(), expected);
+  if (fault() == "dirsync") {
+    EXPECT_EQ(read_bytes(file("store.json")), "[2]") << "renamed, but not yet known to be durable";
+  } else {
+    expect_data_file_intact("[1]");
+  }
+}
+
+}  // namespace
+}  // namespace lanxi::store

@@ -1,0 +1,103 @@
+import { execFileSync, spawn } from "node:child_process";
+import { mkdtempSync, readFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import { type HostSession, startHost, userBinary } from "./webdriver";
+
+const storeFile = (session: HostSession, name = "store.json") =>
+  join(session.dataHome, "com.chengchuan.mingjian", name);
+
+/** Calls a bridge command in the page: ["ok", answer] or ["error", isError, message]. */
+const invoke = `const [command, args, done] = arguments;
+  window.lanxiHost.invoke(command, args).then(
+    (answer) => done(["ok", answer]),
+    (error) => done(["error", error instanceof Error, error instanceof Error ? error.message : String(error)]));`;
+
+describe("the desktop host", () => {
+  let host: HostSession;
+  beforeAll(async () => {
+    host = await startHost();
+  });
+  afterAll(async () => {
+    await host?.close();
+  });
+
+  test("serves the start page from the embedded files with its security policy", async () => {
+    const page = await host.run<{ url: string; title: string; bridge: string; type: string | null; policy: string | null }>(
+      `const done = arguments[0];
+       fetch("/some/unknown/path").then((response) => done({
+         url: location.href, title: document.title, bridge: typeof window.lanxiHost?.invoke,
+         type: response.headers.get("content-type"), policy: response.headers.get("content-security-policy") }));`,
+    );
+    expect(page.url).toBe("lanxi://app/index.html");
+    expect(page.title).toBe("澄川札记");
+    expect(page.bridge).toBe("function");
+    expect(page.type).toBe("text/html; charset=utf-8");
+    expect(page.policy).toContain("script-src 'self'");
+    expect(page.policy).not.toContain("unsafe-inline");
+  });
+
+  test("answers null for both store files on a first start", async () => {
+    expect(await host.run(invoke, "load_store", {})).toEqual(["ok", null]);
+    expect(await host.run(invoke, "load_store_backup", {})).toEqual(["ok", null]);
+  });
+
+  test("a save through the bridge lands in the data file byte for byte", async () => {
+    const first = '{"format":"lanxi-store","version":1,"records":[]}';
+    const second = '{\n  "records": [{"content": "两只白鹭鸟飞向 6 位 🐦\\u0000"}]\n}\n';
+    expect(await host.run(invoke, "save_store", { json: first })).toEqual(["ok", null]);
+    expect(await host.run(invoke, "save_store", { json: second })).toEqual(["ok", null]);
+    expect(readFileSync(storeFile(host), "utf8")).toBe(second);
+    expect(readFileSync(storeFile(host, "store.json.bak"), "utf8")).toBe(first);
+    expect(await host.run(invoke, "load_store", {})).toEqual(["ok", second]);
+  });
+
+  test("a failed command rejects with the plain message text", async () => {
+    expect(await host.run(invoke, "save_store", { json: "{" })).toEqual([
+      "error",
+      true,
+      "拒绝保存非法 JSON：第 1 行第 2 列：意外的文本结尾",
+    ]);
+    expect(await host.run(invoke, "format_disk", {})).toEqual(["error", true, "未知的命令：format_disk"]);
+    expect(await host.run(invoke, "read_text_file", { path: "/etc/hostname" })).toEqual([
+      "error",
+      true,
+      "读取文件失败：该路径不是刚在文件对话框中选定的文件",
+    ]);
+    expect(await host.run(invoke, "http.fetch", { method: "GET", url: "https://example.org/" })).toEqual([
+      "error",
+      true,
+      "不允许访问该地址：https://example.org/",
+    ]);
+  });
+});
+
+/** Top-level windows titled 澄川札记 at the window size the host opens with. */
+function mainWindows(): number {
+  const tree = execFileSync("xwininfo", ["-root", "-tree"], { encoding: "utf8" });
+  return tree.split("\n").filter((line) => line.includes('"澄川札记"') && line.includes("1280x840")).length;
+}
+
+async function waitFor(check: () => boolean, what: string, ms = 20_000): Promise<void> {
+  const until = Date.now() + ms;
+  while (!check()) {
+    if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((wait) => setTimeout(wait, 100));
+  }
+}
+
+test("a second start hands over and leaves no window and no process behind", async () => {
+  const env = { ...process.env, XDG_DATA_HOME: mkdtempSync(join(tmpdir(), "lanxi-single-")) };
+  const first = spawn(userBinary, [], { env, stdio: "ignore" });
+  try {
+    await waitFor(() => mainWindows() === 1, "the first window");
+    const second = spawn(userBinary, [], { env, stdio: "ignore" });
+    const exitCode = await new Promise<number | null>((done) => second.on("exit", done));
+    expect(exitCode).toBe(0);
+    expect(mainWindows()).toBe(1);
+    expect(first.exitCode).toBeNull();
+  } finally {
+    first.kill();
+  }
+});

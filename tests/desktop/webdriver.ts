@@ -1,0 +1,75 @@
+/**
+ * Just enough of the W3C WebDriver protocol to drive the desktop host through
+ * WebKitWebDriver: one driver process and one session per test file, each with a
+ * fresh data directory.
+ */
+import { type ChildProcess, spawn } from "node:child_process";
+import { mkdtempSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+
+export const hostBuild = resolve(process.env.LANXI_HOST_BUILD ?? "build/host/host");
+export const automationBinary = join(hostBuild, "chengchuan-mingjian-automation");
+export const userBinary = join(hostBuild, "chengchuan-mingjian");
+
+async function freePort(): Promise<number> {
+  return new Promise((done, failed) => {
+    const server = createServer();
+    server.once("error", failed);
+    server.listen(0, "127.0.0.1", () => {
+      const address = server.address();
+      server.close(() => done(typeof address === "object" && address ? address.port : 0));
+    });
+  });
+}
+
+async function request(url: string, method: string, body?: unknown): Promise<unknown> {
+  const response = await fetch(url, {
+    method,
+    headers: { "content-type": "application/json" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const answer = (await response.json()) as { value: unknown };
+  if (!response.ok) throw new Error(`WebDriver ${method} ${url}: ${JSON.stringify(answer.value)}`);
+  return answer.value;
+}
+
+export interface HostSession {
+  /** The data home (XDG_DATA_HOME) the host runs with. */
+  dataHome: string;
+  /** Runs an async script: the page calls `done(value)` (the last argument) to answer. */
+  run<T>(script: string, ...args: unknown[]): Promise<T>;
+  close(): Promise<void>;
+}
+
+export async function startHost(dataHome = mkdtempSync(join(tmpdir(), "lanxi-desktop-"))): Promise<HostSession> {
+  const port = await freePort();
+  const driver: ChildProcess = spawn("WebKitWebDriver", [`--port=${port}`], {
+    env: { ...process.env, XDG_DATA_HOME: dataHome, WEBKIT_DISABLE_DMABUF_RENDERER: "1" },
+    stdio: "ignore",
+  });
+  const base = `http://127.0.0.1:${port}`;
+  for (let attempt = 0; ; attempt++) {
+    try {
+      await request(`${base}/status`, "GET");
+      break;
+    } catch (error) {
+      if (attempt > 100) throw error;
+      await new Promise((wait) => setTimeout(wait, 100));
+    }
+  }
+  const created = (await request(`${base}/session`, "POST", {
+    capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary: automationBinary, args: [] } } },
+  })) as { sessionId: string };
+  const session = `${base}/session/${created.sessionId}`;
+  return {
+    dataHome,
+    run: async <T>(script: string, ...args: unknown[]) =>
+      (await request(`${session}/execute/async`, "POST", { script, args })) as T,
+    close: async () => {
+      await request(session, "DELETE").catch(() => undefined);
+      driver.kill();
+    },
+  };
+}
