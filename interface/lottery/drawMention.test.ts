@@ -6,6 +6,15 @@ import type { DrawMention } from "./drawMention";
 
 const filler = (count: number) => "。".repeat(count);
 
+/** A case: its name, the source text, the record's number, and the fields expected (undefined: no mention). */
+type MentionCase = [string, string, number, Partial<DrawMention> | undefined];
+
+function expectMention(text: string, shu: number, expected: Partial<DrawMention> | undefined): void {
+  const mention = parseDrawMention(text, shu);
+  if (expected === undefined) expect(mention).toBeUndefined();
+  else expect(mention).toMatchObject(expected);
+}
+
 describe("scanAliases", () => {
   it.each([
     ["澳门 is one alias, its 门 not found again", "澳门", ["澳门"]],
@@ -48,7 +57,7 @@ describe("parseDrawMention, single number", () => {
     });
   });
 
-  it.each<[string, string, number, Partial<DrawMention> | undefined]>([
+  it.each<MentionCase>([
     ["another own number is no hit", "澳门特码 07", 8, { draw: "澳术特码 07", hitIndex: null }],
     ["特数 is shown as 特码", "澳门特数 07", 7, { draw: "澳术特码 07", role: "special" }],
     ["特别号 is a special mention", "大乐透特别号 09", 9, { type: "体术", draw: "体术特码 09", hitIndex: 0 }],
@@ -70,11 +79,7 @@ describe("parseDrawMention, single number", () => {
     ["an alias 17 characters before the keyword does not", `澳门${filler(15)}平码 12`, 12, undefined],
     ["an alias 20 characters before the keyword does not", `澳门${filler(18)}平码 12`, 12, undefined],
     ["no alias at all gives nothing", "特码 07", 7, undefined],
-  ])("%s", (_name, text, shu, expected) => {
-    const mention = parseDrawMention(text, shu);
-    if (expected === undefined) expect(mention).toBeUndefined();
-    else expect(mention).toMatchObject(expected);
-  });
+  ])("%s", (_name, text, shu, expected) => expectMention(text, shu, expected));
 });
 
 describe("parseDrawMention, sequence", () => {
@@ -92,7 +97,7 @@ describe("parseDrawMention, sequence", () => {
     expect(mentionRole(mention)).toBe("special");
   });
 
-  it.each<[string, string, number, Partial<DrawMention> | undefined]>([
+  it.each<MentionCase>([
     ["other kinds keep one back number", "福彩 3.12.15.20.26.31.16", 16, { type: "福术", front: [3, 12, 15, 20, 26, 31], back: [16], hitIndex: 6 }],
     ["three numbers give nothing", "澳门 1.2.3", 1, undefined],
     ["four numbers are enough", "澳门 1.2.3.4", 9, { front: [1, 2, 3], back: [4], hitIndex: null }],
@@ -113,11 +118,7 @@ describe("parseDrawMention, sequence", () => {
     ["a sequence without an alias gives nothing", "01.02.03.04.05", 1, undefined],
     ["a keyword rules out the sequence form", "香港 1.2.3.4 特码", 1, undefined],
     ["an empty text gives nothing", "", 0, undefined],
-  ])("%s", (_name, text, shu, expected) => {
-    const mention = parseDrawMention(text, shu);
-    if (expected === undefined) expect(mention).toBeUndefined();
-    else expect(mention).toMatchObject(expected);
-  });
+  ])("%s", (_name, text, shu, expected) => expectMention(text, shu, expected));
 
   it("gives nothing for a missing source", () => {
     expect(parseDrawMention(null, 1)).toBeUndefined();
@@ -126,7 +127,7 @@ describe("parseDrawMention, sequence", () => {
 });
 
 describe("parseDrawMention, the 120-character window", () => {
-  it.each<[string, string, number, Partial<DrawMention> | undefined]>([
+  it.each<MentionCase>([
     ["a keyword beyond the window is ignored", `${filler(120)}香港特码 07`, 7, undefined],
     ["digits that end at character 120 count", `${filler(113)}香港特码 07`, 7, { numbers: [7] }],
     ["digits beyond the window are ignored", `${filler(115)}香港特码 07`, 7, undefined],
@@ -135,11 +136,7 @@ describe("parseDrawMention, the 120-character window", () => {
     ["a sequence cut below four numbers gives nothing", `${filler(112)}香港 1.2.3.4.5`, 4, undefined],
     ["characters outside the BMP count once", `${"𠀋".repeat(113)}香港特码 07`, 7, { numbers: [7] }],
     ["characters outside the BMP count in the window", `${"𠀋".repeat(115)}香港特码 07`, 7, undefined],
-  ])("%s", (_name, text, shu, expected) => {
-    const mention = parseDrawMention(text, shu);
-    if (expected === undefined) expect(mention).toBeUndefined();
-    else expect(mention).toMatchObject(expected);
-  });
+  ])("%s", (_name, text, shu, expected) => expectMention(text, shu, expected));
 });
 
 describe("mentionRole", () => {

@@ -70,6 +70,18 @@ function hitIndexOf(numbers: readonly number[], ownNumber: number): number | nul
   return index < 0 ? null : index;
 }
 
+/**
+ * The display text of a single-number draw, the form in which a mention shows
+ * it and a source text names it.
+ *
+ * @example
+ *   singleDrawText("香术", "special", 7); // "香术特码 07"
+ *   singleDrawText("体术", "flat", 12);   // "体术平码 12"
+ */
+export function singleDrawText(label: LotteryKindLabel, role: DrawRole, number: number): string {
+  return `${label}${role === "flat" ? "平码" : "特码"} ${twoDigits(number)}`;
+}
+
 function parseSingleNumber(window: string, keyword: RegExpExecArray, ownNumber: number): DrawMention | undefined {
   // The role comes from the first keyword, the number from the first keyword that carries digits.
   const role: DrawRole = keyword[0] === "平码" ? "flat" : "special";
@@ -87,7 +99,7 @@ function parseSingleNumber(window: string, keyword: RegExpExecArray, ownNumber: 
 
   return {
     type: alias.label,
-    draw: `${alias.label}${role === "flat" ? "平码" : "特码"} ${twoDigits(number)}`,
+    draw: singleDrawText(alias.label, role, number),
     numbers: [number],
     front: role === "flat" ? [number] : [],
     back: role === "special" ? [number] : [],
