@@ -234,7 +234,7 @@ export function createPredictionStore(options: PredictionStoreOptions = {}): Pre
     }
   }
 
-  /** Whether the text reached the storage; a missing, full or refusing storage is no failure of the write. */
+  /** Whether the text reached the storage. A missing, full or refusing storage raises nothing: the remembered text stands in. */
   function store(key: string, text: string): boolean {
     try {
       const target = storage();
