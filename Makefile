@@ -27,6 +27,7 @@ interface: deps
 host: interface
 	cmake -S . -B $(HOST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANXI_INTERFACE_DIR=$(CURDIR)/$(UI_DIR) >/dev/null
 	cmake --build $(HOST_DIR)
+	@ln -sf $(HOST_DIR)/compile_commands.json compile_commands.json
 
 host-asan: interface
 	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLANXI_SANITIZE=ON -DLANXI_INTERFACE_DIR=$(CURDIR)/$(UI_DIR) >/dev/null
