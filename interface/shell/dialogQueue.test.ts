@@ -88,6 +88,7 @@ describe("dialogKeyAction", () => {
     ["prompt", enter, "other", "pass"],
     ["prompt", { ...enter, isComposing: true }, "input", "pass"],
     ["confirm", { ...enter, keyCode: 229 }, "main", "pass"],
+    ["prompt", { key: "Escape", isComposing: true, keyCode: 229 }, "input", "pass"],
     ["confirm", { key: "a", isComposing: false, keyCode: 65 }, "main", "pass"],
   ])("%s: %j with focus on %s", (kind, key, focus, action) => {
     expect(dialogKeyAction(kind, key as typeof enter, focus)).toBe(action);

@@ -113,9 +113,10 @@ export type DialogFocus = "input" | "cancel" | "main" | "other";
 export type KeyAction = "main" | "cancel" | "pass";
 
 /**
- * What Escape and Enter do in a dialog. Enter while an input method composes is
- * left alone: `isComposing`, or key code 229, which WebKit reports on the Enter
- * that ends a composition after it has already fired compositionend.
+ * What Escape and Enter do in a dialog. Keys while an input method composes are
+ * left to it (Escape there cancels the composition, not the dialog): `isComposing`,
+ * or key code 229, which WebKit reports on the Enter that ends a composition after
+ * it has already fired compositionend.
  *
  * @example
  *   dialogKeyAction("confirm", { key: "Enter", isComposing: false, keyCode: 13 }, "cancel"); // "cancel"
@@ -125,8 +126,9 @@ export function dialogKeyAction(
   key: { key: string; isComposing: boolean; keyCode: number },
   focus: DialogFocus,
 ): KeyAction {
+  if (key.isComposing || key.keyCode === 229) return "pass";
   if (key.key === "Escape") return "cancel";
-  if (key.key !== "Enter" || key.isComposing || key.keyCode === 229) return "pass";
+  if (key.key !== "Enter") return "pass";
   if (focus === "cancel") return "cancel";
   if (kind === "prompt") return focus === "input" ? "main" : "pass";
   return "main";

@@ -1,3 +1,4 @@
+import { hostBridge } from "../data/hostBridge";
 import { isSubPage, parseRoute, routeAddress, samePage, tabOf, type Route, type Tab } from "./router";
 
 /** The browser facilities the navigation needs; tests stand in for them. */
@@ -175,4 +176,15 @@ export function setLeaveGuard(guard: LeaveGuard | null): void {
  */
 export function confirmLeave(): Promise<boolean> {
   return pageRouter().confirmLeave();
+}
+
+/**
+ * Opens the desktop on its workspace: inside the host, an address without a
+ * fragment gets "#/pc" (without a history entry); any other address is kept.
+ *
+ * @example
+ *   setDesktopStartAddress(); // in main.tsx, before start-up runs
+ */
+export function setDesktopStartAddress(): void {
+  if (hostBridge() && window.location.hash === "") window.history.replaceState(window.history.state, "", "#/pc");
 }

@@ -1,0 +1,30 @@
+import { BackToTop } from "./BackToTop";
+import { routePage, WorkspacePage } from "./pages";
+import { TabBar } from "./TabBar";
+import { useRoute } from "./useRoute";
+
+/**
+ * The application frame: the desktop workspace alone on `pc`; otherwise the
+ * route's page, the back-to-top control and the tab bar.
+ *
+ * @example
+ *   <DialogProvider><Frame /></DialogProvider>
+ */
+export function Frame() {
+  const route = useRoute();
+  if (route.name === "pc") {
+    return (
+      <>
+        <WorkspacePage />
+        <BackToTop workspace />
+      </>
+    );
+  }
+  return (
+    <>
+      <main class="page-main">{routePage(route)}</main>
+      {route.name !== "compose" && <BackToTop />}
+      <TabBar route={route} />
+    </>
+  );
+}

@@ -1,0 +1,51 @@
+import { render } from "preact";
+import { AppInfo } from "../../data/appInfo";
+import { normalizeDayPrecision } from "../../data/records";
+import { registerBackButton } from "../backButton";
+import { probeStorage } from "../probeStorage";
+import { applyStartupAppearance } from "../settings";
+import { runDemoAddressTrigger, scheduleBackup, seedBuiltinData } from "../startupHooks";
+import { DialogProvider } from "./DialogProvider";
+import { Frame } from "./Frame";
+import { StorageErrorScreen } from "./StorageErrorScreen";
+
+/**
+ * The application root: the dialog service around the frame.
+ *
+ * @example
+ *   render(<App />, root);
+ */
+export function App() {
+  return (
+    <DialogProvider>
+      <Frame />
+    </DialogProvider>
+  );
+}
+
+/**
+ * Starts the interface: appearance, title, storage probe, then either the storage
+ * error screen or the application, with the start-up data steps before it and the
+ * back button and backup after it.
+ *
+ * @example
+ *   void startInterface();
+ */
+export async function startInterface(): Promise<void> {
+  applyStartupAppearance();
+  document.title = AppInfo.name;
+  const root = document.getElementById("root");
+  if (!root) throw new Error("找不到 #root");
+
+  const probe = await probeStorage();
+  if (!probe.ok) {
+    render(<StorageErrorScreen detail={probe.detail} />, root);
+    return;
+  }
+  await normalizeDayPrecision().catch(() => undefined);
+  await seedBuiltinData();
+  if (AppInfo.demo) await runDemoAddressTrigger();
+  render(<App />, root);
+  registerBackButton();
+  scheduleBackup();
+}
