@@ -36,6 +36,9 @@ const noDom = {
   ],
 };
 
+/** The few Node globals that the build scripts in tools/ use. */
+const nodeGlobals = { process: "readonly", console: "readonly", URL: "readonly" };
+
 export default tseslint.config(
   { ignores: ["build/**", "node_modules/**", "test-results/**", "playwright-report/**"] },
   js.configs.recommended,
@@ -45,6 +48,10 @@ export default tseslint.config(
     rules: {
       "@typescript-eslint/no-unused-vars": ["error", { argsIgnorePattern: "^_" }],
     },
+  },
+  {
+    files: ["tools/**/*.mjs"],
+    languageOptions: { globals: nodeGlobals },
   },
   {
     files: ["interface/data/**/*.ts"],

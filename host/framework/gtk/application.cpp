@@ -138,6 +138,12 @@ class GtkPlatformApplication final : public Application, public Windows {
     webkit_settings_set_enable_developer_extras(settings, !m_context.dev_server_url.empty());
     webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
     g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
+#ifdef LANXI_REPORT_LOAD
+    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
+                       if (event == WEBKIT_LOAD_FINISHED) g_print("loaded-at-ms %" G_GINT64_FORMAT "\n", g_get_real_time() / 1000);
+                     }),
+                     nullptr);
+#endif
 
     GtkWidget* window = gtk_application_window_new(m_app);
     gtk_window_set_title(GTK_WINDOW(window), config.title.c_str());

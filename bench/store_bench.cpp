@@ -1,0 +1,91 @@
+// The cost of save_store against the floor of durably replacing the same bytes,
+// and the JSON validation that decides most of the difference.
+//
+//   build/host/bench/store_bench --benchmark_format=json   (run from a folder on the disk to measure)
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "json/json_check.h"
+#include "store/store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A notebook document of about `bytes` bytes, shaped like the real one.
+std::string notebook(size_t bytes) {
+  std::string text = R"({"format":"lanxi-store","version":1,"records":[)";
+  for (size_t i = 0; text.size() < bytes; ++i) {
+    if (i) text += ',';
+    text += R"({"id":"rec.)" + std::to_string(100000 + i) +
+            R"(","content":"前面九位飞来两只白鹭鸟，停在松园路三位楼顶上，又飞向六位跟前","source":"香术特码 )" +
+            std::to_string(i % 49 + 1) + R"(","shu":)" + std::to_string(i % 101) +
+            R"(,"occurred_at":"2026-03-14T12:00:00.000Z","occurred_precision":"day","derivation":null,"tag_ids":[],"symbol_ids":["sym.bird"],"gua_ids":[],"created_at":"2026-03-14T08:30:12.345Z","updated_at":"2026-03-14T08:30:12.345Z","deleted_at":null})";
+  }
+  return text + R"(],"tags":[]})";
+}
+
+fs::path bench_dir() {
+  fs::path dir = fs::current_path() / "build" / "bench-data";
+  fs::create_directories(dir);
+  return dir;
+}
+
+/// The floor: write, full sync, rename and directory sync, with nothing else.
+void replace_durably(const fs::path& dir, const std::string& bytes) {
+  const fs::path temp = dir / "floor.tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0) {
+    std::abort();
+  }
+  ::close(fd);
+  if (::rename(temp.c_str(), (dir / "floor.json").c_str()) != 0) std::abort();
+  const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  ::fsync(dir_fd);
+  ::close(dir_fd);
+}
+
+void BM_Floor(benchmark::State& state) {
+  const std::string bytes = notebook(static_cast<size_t>(state.range(0)) << 20);
+  const fs::path dir = bench_dir();
+  for (auto _ : state) replace_durably(dir, bytes);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
+void BM_SaveStore(benchmark::State& state) {
+  const std::string bytes = notebook(static_cast<size_t>(state.range(0)) << 20);
+  const fs::path home = bench_dir();
+  const lanxi::store::AppDataLocation app{[home]() -> lanxi::Result<fs::path> { return home; }, "store"};
+  if (!lanxi::store::save_store(app, bytes)) std::abort();
+  for (auto _ : state) {
+    if (!lanxi::store::save_store(app, bytes)) std::abort();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
+void BM_IsValidJson(benchmark::State& state) {
+  const std::string bytes = notebook(static_cast<size_t>(state.range(0)) << 20);
+  for (auto _ : state) benchmark::DoNotOptimize(lanxi::json::is_valid_json(bytes));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
+/// The precise reader alone, which only runs when a text is refused.
+void BM_JsonFault(benchmark::State& state) {
+  const std::string bytes = notebook(static_cast<size_t>(state.range(0)) << 20);
+  for (auto _ : state) benchmark::DoNotOptimize(lanxi::json::json_fault(bytes));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
+BENCHMARK(BM_Floor)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SaveStore)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_IsValidJson)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonFault)->Arg(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
