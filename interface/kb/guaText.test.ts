@@ -2,25 +2,20 @@ import { describe, expect, it } from "vitest";
 import type { GuaEntry } from "./knowledgeBase";
 import { guaById } from "./lookups";
 import { guaDescription, guaKeywords } from "./guaText";
-
-function entry(id: string): GuaEntry {
-  const found = guaById.get(id);
-  if (!found) throw new Error(`no entry ${id}`);
-  return found;
-}
+import { guaEntry } from "./testGua";
 
 describe("guaKeywords", () => {
   it("keeps a trigram's own keywords", () => {
-    expect(guaKeywords(entry("ba.dui"))).toEqual(["泽", "少女", "巫", "口舌", "毁折", "附决", "刚卤", "妾", "羊"]);
+    expect(guaKeywords(guaEntry("ba.dui"))).toEqual(["泽", "少女", "巫", "口舌", "毁折", "附决", "刚卤", "妾", "羊"]);
   });
 
   it("derives a hexagram's from its upper trigram first", () => {
-    expect(guaKeywords(entry("hx.0003"))).toEqual(["水", "沟渎", "隐伏", "矫輮", "弓轮", "加忧", "心病", "耳痛"]);
+    expect(guaKeywords(guaEntry("hx.0003"))).toEqual(["水", "沟渎", "隐伏", "矫輮", "弓轮", "加忧", "心病", "耳痛"]);
   });
 
   it("gives every hexagram of this data set its upper trigram's first eight keywords", () => {
     for (const gua of [...guaById.values()].filter((item) => item.kind === "hexagram")) {
-      expect(guaKeywords(gua)).toEqual(entry(gua.upper_gua_id ?? "").keywords.slice(0, 8));
+      expect(guaKeywords(gua)).toEqual(guaEntry(gua.upper_gua_id ?? "").keywords.slice(0, 8));
     }
   });
 
@@ -29,11 +24,11 @@ describe("guaKeywords", () => {
     ["at most eight", { upper: ["1", "2", "3", "4", "5"], lower: ["6", "7", "8", "9"] }, ["1", "2", "3", "4", "5", "6", "7", "8"]],
     ["a missing trigram contributes none", { upper: null, lower: ["x", "y"] }, ["x", "y"]],
   ])("with short trigram lists: %s", (_case, keywords, expected) => {
-    const trigram = (id: string, list: string[]): GuaEntry => ({ ...entry("ba.qian"), id, keywords: list });
+    const trigram = (id: string, list: string[]): GuaEntry => ({ ...guaEntry("ba.qian"), id, keywords: list });
     const byId = new Map<string, GuaEntry>();
     if (keywords.upper) byId.set("up", trigram("up", keywords.upper));
     byId.set("down", trigram("down", keywords.lower));
-    expect(guaKeywords({ ...entry("hx.0003"), upper_gua_id: "up", lower_gua_id: "down" }, byId)).toEqual(expected);
+    expect(guaKeywords({ ...guaEntry("hx.0003"), upper_gua_id: "up", lower_gua_id: "down" }, byId)).toEqual(expected);
   });
 });
 
@@ -44,19 +39,19 @@ describe("guaDescription", () => {
     ["hx.0047", "上巽（风）下坎（水）；木、风、长女在上，水、沟渎、隐伏在下。"],
     ["ba.qian", "乾为天，为圆，为君，为父，为玉，为金，为寒，为冰，为大赤，为良马，为老马，为瘠马，为驳马，为木果。"],
   ])("%s → %s", (id, text) => {
-    expect(guaDescription(entry(id))).toBe(text);
+    expect(guaDescription(guaEntry(id))).toBe(text);
   });
 
   it.each([
     ["an unknown lower trigram", { lower_gua_id: "ba.none" }],
     ["a missing upper trigram", { upper_gua_id: null }],
   ])("has none with %s", (_case, change) => {
-    expect(guaDescription({ ...entry("hx.0003"), ...change })).toBe("（暂无）");
+    expect(guaDescription({ ...guaEntry("hx.0003"), ...change })).toBe("（暂无）");
   });
 
   it("writes a dash for a trigram without an image", () => {
     const byId = new Map(guaById);
-    byId.set("ba.kan", { ...entry("ba.kan"), nature_image: null });
-    expect(guaDescription(entry("hx.0003"), byId)).toBe("上坎（—）下震（雷）；水、沟渎、隐伏在上，雷、龙、玄黄在下。");
+    byId.set("ba.kan", { ...guaEntry("ba.kan"), nature_image: null });
+    expect(guaDescription(guaEntry("hx.0003"), byId)).toBe("上坎（—）下震（雷）；水、沟渎、隐伏在上，雷、龙、玄黄在下。");
   });
 });

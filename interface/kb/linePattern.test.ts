@@ -1,13 +1,7 @@
 import { describe, expect, it } from "vitest";
-import type { GuaEntry } from "./knowledgeBase";
 import { guaById } from "./lookups";
 import { lineBits, trigramLines, trigramRingPositions } from "./linePattern";
-
-function entry(id: string): GuaEntry {
-  const found = guaById.get(id);
-  if (!found) throw new Error(`no entry ${id}`);
-  return found;
-}
+import { guaEntry } from "./testGua";
 
 describe("lineBits", () => {
   it.each([
@@ -26,13 +20,13 @@ describe("lineBits", () => {
     ["hx.0059", [0, 1, 0, 1, 1, 0]], // 泽水困
     ["hx.0063", [1, 0, 1, 0, 1, 0]], // 水火既济
   ])("%s → %j", (id, pattern) => {
-    expect(lineBits(entry(id))).toEqual(pattern);
+    expect(lineBits(guaEntry(id))).toEqual(pattern);
   });
 
   it.each([
-    ["an unknown trigram character", { ...entry("ba.qian"), symbol: "乾" }, [0, 0, 0]],
-    ["an unknown lower trigram", { ...entry("hx.0003"), lower_gua_id: "ba.none" }, [0, 0, 0, 0, 1, 0]],
-    ["a missing upper trigram", { ...entry("hx.0003"), upper_gua_id: null }, [1, 0, 0, 0, 0, 0]],
+    ["an unknown trigram character", { ...guaEntry("ba.qian"), symbol: "乾" }, [0, 0, 0]],
+    ["an unknown lower trigram", { ...guaEntry("hx.0003"), lower_gua_id: "ba.none" }, [0, 0, 0, 0, 1, 0]],
+    ["a missing upper trigram", { ...guaEntry("hx.0003"), upper_gua_id: null }, [1, 0, 0, 0, 0, 0]],
   ])("draws broken lines for %s", (_case, gua, pattern) => {
     expect(lineBits(gua)).toEqual(pattern);
   });

@@ -13,12 +13,7 @@ import {
   symbolIdByName,
   symbolNameById,
 } from "./lookups";
-
-function entry(id: string): GuaEntry {
-  const found = guaById.get(id);
-  if (!found) throw new Error(`no entry ${id}`);
-  return found;
-}
+import { guaEntry } from "./testGua";
 
 describe("name lookups", () => {
   it.each([
@@ -79,7 +74,7 @@ describe("name lookups", () => {
 
   it("lets a later entry with the same name replace an earlier one", () => {
     const { content } = publicKnowledgeBase;
-    const copy: GuaEntry = { ...entry("hx.0029"), id: "hx.0099", name: "坎" };
+    const copy: GuaEntry = { ...guaEntry("hx.0029"), id: "hx.0099", name: "坎" };
     const kb: PublicKnowledgeBase = { ...publicKnowledgeBase, content: { ...content, gua: [...content.gua, copy] } };
     const lookups = buildKnowledgeLookups(kb);
     expect(lookups.guaIdByName.get("坎")).toBe("hx.0099");
@@ -89,9 +84,9 @@ describe("name lookups", () => {
 
 describe("hexagramTrigrams", () => {
   it("finds both trigrams of a hexagram and none of a trigram", () => {
-    const tun = entry("hx.0003");
-    expect(hexagramTrigrams(tun)).toEqual({ upper: entry("ba.kan"), lower: entry("ba.zhen") });
-    expect(hexagramTrigrams(entry("ba.qian"))).toEqual({ upper: undefined, lower: undefined });
-    expect(hexagramTrigrams({ ...tun, lower_gua_id: "ba.none" })).toEqual({ upper: entry("ba.kan"), lower: undefined });
+    const tun = guaEntry("hx.0003");
+    expect(hexagramTrigrams(tun)).toEqual({ upper: guaEntry("ba.kan"), lower: guaEntry("ba.zhen") });
+    expect(hexagramTrigrams(guaEntry("ba.qian"))).toEqual({ upper: undefined, lower: undefined });
+    expect(hexagramTrigrams({ ...tun, lower_gua_id: "ba.none" })).toEqual({ upper: guaEntry("ba.kan"), lower: undefined });
   });
 });
