@@ -7,7 +7,8 @@ function chromiumPath(): string {
   return execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"], { encoding: "utf8" }).trim();
 }
 
-const port = 4173;
+// Another port through LANXI_TEST_PORT when 4173 is taken (say, by `make web`).
+const port = Number(process.env.LANXI_TEST_PORT ?? 4173);
 
 export default defineConfig({
   testDir: ".",
