@@ -1,5 +1,5 @@
 import { createContext, type ComponentChildren } from "preact";
-import { useContext, useEffect, useMemo, useRef, useState } from "preact/hooks";
+import { useContext, useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import { DialogQueue, dialogKeyAction, dialogTexts, nextFocusIndex, type DialogFocus, type DialogOptions, type DialogRequest } from "../dialogQueue";
 
 /**
@@ -91,7 +91,8 @@ function DialogView({ request, finish }: { request: DialogRequest; finish: (valu
   const answerMain = () => finish(request.kind === "prompt" ? (inputRef.current?.value ?? "") : true);
   const answerCancel = () => finish(request.kind === "confirm" ? false : null);
 
-  useEffect(() => {
+  // Layout effect: the focus and the key handling are in place before the first key can arrive.
+  useLayoutEffect(() => {
     const initial = request.kind === "prompt" ? inputRef.current : request.kind === "alert" ? mainRef.current : cancelRef.current;
     initial?.focus();
 
