@@ -30,7 +30,8 @@ describe("the desktop host", () => {
          url: location.href, title: document.title, bridge: typeof window.lanxiHost?.invoke,
          type: response.headers.get("content-type"), policy: response.headers.get("content-security-policy") }));`,
     );
-    expect(page.url).toBe("lanxi://app/index.html");
+    // The interface adds its own fragment ("#/pc") on a desktop start.
+    expect(page.url.split("#")[0]).toBe("lanxi://app/index.html");
     expect(page.title).toBe("澄川札记");
     expect(page.bridge).toBe("function");
     expect(page.type).toBe("text/html; charset=utf-8");
