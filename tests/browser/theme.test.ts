@@ -1,0 +1,73 @@
+import type { Page } from "@playwright/test";
+import { expect, test } from "./harness";
+
+async function storeSettings(page: Page, text: string) {
+  await page.route("**/blank", (route) => route.fulfill({ contentType: "text/html", body: "<!doctype html><title>blank</title>" }));
+  await page.goto("/blank");
+  await page.evaluate((value) => localStorage.setItem("lanxi.settings", value), text);
+}
+
+/** Holds the stylesheet back until released, so the page can be looked at before it arrives. */
+async function holdStylesheet(page: Page) {
+  let release: () => void = () => undefined;
+  const released = new Promise<void>((resolve) => (release = resolve));
+  await page.route("**/assets/*.css", async (route) => {
+    await released;
+    await route.continue();
+  });
+  return release;
+}
+
+const rootLook = (page: Page) =>
+  page.evaluate(() => ({
+    theme: document.documentElement.dataset.theme,
+    size: document.documentElement.dataset.size,
+    background: getComputedStyle(document.documentElement).backgroundColor,
+    stylesheets: [...document.styleSheets].filter((sheet) => sheet.href !== null).length,
+  }));
+
+test("a stored pu theme paints the dark background before the stylesheet has arrived", async ({ page }) => {
+  await storeSettings(page, '{"theme":"pu","size":"large"}');
+  const release = await holdStylesheet(page);
+  await page.goto("/", { waitUntil: "commit" });
+  await page.waitForFunction(() => document.body !== null);
+  expect(await rootLook(page)).toEqual({ theme: "pu", size: "large", background: "rgb(8, 14, 23)", stylesheets: 0 });
+  release();
+  await expect(page.getByRole("navigation", { name: "主导航" })).toBeVisible();
+  await expect(page.locator('meta[name="theme-color"]')).toHaveAttribute("content", "#080E17");
+  expect((await rootLook(page)).background).toBe("rgb(8, 14, 23)");
+  await page.reload();
+  expect(await rootLook(page)).toMatchObject({ theme: "pu", size: "large" });
+});
+
+test("stored settings the interface does not know load as shouhui and normal", async ({ page }) => {
+  await storeSettings(page, '{"theme":"dark","size":"huge"}');
+  const release = await holdStylesheet(page);
+  await page.goto("/", { waitUntil: "commit" });
+  await page.waitForFunction(() => document.body !== null);
+  expect(await rootLook(page)).toMatchObject({ theme: "shouhui", size: "normal", background: "rgb(255, 255, 255)" });
+  release();
+  await expect(page.getByRole("navigation", { name: "主导航" })).toBeVisible();
+  await expect(page.locator('meta[name="theme-color"]')).toHaveAttribute("content", "#FFFFFF");
+});
+
+test("each theme and size sets its tokens on the root", async ({ page }) => {
+  await page.goto("/");
+  await expect(page.getByRole("navigation", { name: "主导航" })).toBeVisible();
+  const tokens = await page.evaluate(() => {
+    const root = document.documentElement;
+    const read = (theme: string, size: string) => {
+      root.dataset.theme = theme;
+      root.dataset.size = size;
+      const style = getComputedStyle(root);
+      return [style.getPropertyValue("--bg").trim(), style.getPropertyValue("--fs").trim(), style.getPropertyValue("--font-serif").includes("Kaiti")];
+    };
+    return [read("shouhui", "normal"), read("jin", "large"), read("zhi", "xlarge"), read("pu", "xxlarge")];
+  });
+  expect(tokens).toEqual([
+    ["#fff", "18px", true],
+    ["#0b0908", "20px", false],
+    ["#eae2d2", "22px", false],
+    ["#080e17", "24px", false],
+  ]);
+});
