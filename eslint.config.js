@@ -54,6 +54,13 @@ export default tseslint.config(
     languageOptions: { globals: nodeGlobals },
   },
   {
+    // The start-up benchmark drives a browser: its functions run in the page, the rest in Node.
+    files: ["bench/**/*.mjs"],
+    languageOptions: {
+      globals: { ...nodeGlobals, window: "readonly", document: "readonly", performance: "readonly", indexedDB: "readonly", MutationObserver: "readonly" },
+    },
+  },
+  {
     files: ["interface/data/**/*.ts"],
     ignores: ["**/*.test.ts"],
     rules: { ...forbidden(noPreact, noShell, noUi, otherSubsystems), ...noDom },
