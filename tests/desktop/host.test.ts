@@ -80,6 +80,17 @@ function mainWindows(): number {
   return tree.split("\n").filter((line) => line.includes('"澄川札记"') && line.includes("1280x840")).length;
 }
 
+/** Whether the running copy owns the application's name on the session bus. */
+function registeredOnBus(): boolean {
+  const answer = execFileSync(
+    "gdbus",
+    ["call", "--session", "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
+     "--method", "org.freedesktop.DBus.NameHasOwner", "com.chengchuan.mingjian"],
+    { encoding: "utf8" },
+  );
+  return answer.includes("true");
+}
+
 async function waitFor(check: () => boolean, what: string, ms = 20_000): Promise<void> {
   const until = Date.now() + ms;
   while (!check()) {
@@ -92,11 +103,13 @@ test("a second start hands over and leaves no window and no process behind", asy
   const env = { ...process.env, XDG_DATA_HOME: mkdtempSync(join(tmpdir(), "lanxi-single-")) };
   const first = spawn(userBinary, [], { env, stdio: "ignore" });
   try {
-    await waitFor(() => mainWindows() === 1, "the first window");
+    const windowsBefore = mainWindows();
+    await waitFor(registeredOnBus, "the first copy on the session bus");
+    await waitFor(() => mainWindows() === windowsBefore + 1, "the first window");
     const second = spawn(userBinary, [], { env, stdio: "ignore" });
     const exitCode = await new Promise<number | null>((done) => second.on("exit", done));
     expect(exitCode).toBe(0);
-    expect(mainWindows()).toBe(1);
+    expect(mainWindows()).toBe(windowsBefore + 1);
     expect(first.exitCode).toBeNull();
   } finally {
     first.kill();

@@ -3,7 +3,7 @@
  * WebKitWebDriver: one driver process and one session per test file, each with a
  * fresh data directory.
  */
-import { type ChildProcess, spawn } from "node:child_process";
+import { type ChildProcess, execFileSync, spawn } from "node:child_process";
 import { mkdtempSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
@@ -33,6 +33,35 @@ async function request(url: string, method: string, body?: unknown): Promise<unk
   const answer = (await response.json()) as { value: unknown };
   if (!response.ok) throw new Error(`WebDriver ${method} ${url}: ${JSON.stringify(answer.value)}`);
   return answer.value;
+}
+
+/** The processes the driver started (the host it drives). */
+function childrenOf(pid: number | undefined): number[] {
+  if (pid === undefined) return [];
+  try {
+    return execFileSync("pgrep", ["-P", String(pid)], { encoding: "utf8" }).split("\n").filter(Boolean).map(Number);
+  } catch {
+    return []; // pgrep exits 1 when there are none
+  }
+}
+
+function alive(pid: number): boolean {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+/** Ends the processes and waits until they are gone, so no window outlives its test. */
+async function endProcesses(pids: number[]): Promise<void> {
+  const until = Date.now() + 5000;
+  while (pids.some(alive)) {
+    const signal = Date.now() > until ? "SIGKILL" : "SIGTERM";
+    for (const pid of pids.filter(alive)) process.kill(pid, signal);
+    await new Promise((wait) => setTimeout(wait, 50));
+  }
 }
 
 export interface HostSession {
@@ -68,8 +97,10 @@ export async function startHost(dataHome = mkdtempSync(join(tmpdir(), "lanxi-des
     run: async <T>(script: string, ...args: unknown[]) =>
       (await request(`${session}/execute/async`, "POST", { script, args })) as T,
     close: async () => {
+      const host = childrenOf(driver.pid);
       await request(session, "DELETE").catch(() => undefined);
       driver.kill();
+      await endProcesses(host);
     },
   };
 }
