@@ -3,7 +3,8 @@
  * tests can drive them directly: the storage back ends on the real IndexedDB, the
  * dialog service with real keyboard events, and the frame with its router.
  * "?mode=dialog" shows a dialog probe, "?mode=app" starts the interface,
- * "?mode=outside" uses the dialog service without its provider.
+ * "?mode=outside" uses the dialog service without its provider, "?mode=drawings"
+ * shows the page header and the shared drawings.
  */
 import { render } from "preact";
 import { useState } from "preact/hooks";
@@ -12,6 +13,8 @@ import { BrowserDatabaseStore } from "../../../interface/data/browserDatabaseSto
 import { goBack, navigate, setLeaveGuard } from "../../../interface/shell/navigation";
 import "../../../interface/shell/theme.css";
 import { DialogProvider, useDialog, type DialogService } from "../../../interface/shell/ui/DialogProvider";
+import { Doodle } from "../../../interface/shell/ui/Doodle";
+import { PageHeader } from "../../../interface/shell/ui/PageHeader";
 import { startInterface } from "../../../interface/shell/ui/startInterface";
 
 const harness = {
@@ -55,6 +58,20 @@ function Outside() {
   return <p id="outside-error">{message}</p>;
 }
 
+function Drawings() {
+  return (
+    <main>
+      <div id="bare">
+        <PageHeader kicker="澄川札记 · 术普" title="术普" />
+      </div>
+      <div id="full">
+        <PageHeader kicker="澄川札记 · 观象" title="观象" count={3} description="覆盖 3 个数" action={<button type="button">新增记录</button>} />
+      </div>
+      <Doodle />
+    </main>
+  );
+}
+
 const root = document.getElementById("root") as HTMLElement;
 const mode = new URLSearchParams(window.location.search).get("mode");
 if (mode === "dialog") {
@@ -66,6 +83,8 @@ if (mode === "dialog") {
   );
 } else if (mode === "outside") {
   render(<Outside />, root);
+} else if (mode === "drawings") {
+  render(<Drawings />, root);
 } else if (mode === "app") {
   void startInterface();
 }
