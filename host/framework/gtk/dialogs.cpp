@@ -82,6 +82,13 @@ void on_file_response(GtkNativeDialog* dialog, int response, gpointer data) {
 
 void show_file_dialog(GtkFileChooserAction action, const Arguments& args, commands::ChosenPaths& chosen,
                       GtkWindow* parent, commands::Reply reply) {
+#ifdef LANXI_AUTOMATION
+  // The test build answers file dialogs with a preset path, as if the user had picked it.
+  if (const char* preset = g_getenv("LANXI_TEST_DIALOG_PATH")) {
+    chosen.admit(preset);
+    return reply(optional_flag(args, "multiple") ? Answer::json("[" + json::quote(preset) + "]") : Answer::text(preset));
+  }
+#endif
   const std::string* title = optional_text(args, "title");
   const bool saving = action == GTK_FILE_CHOOSER_ACTION_SAVE;
   GtkFileChooserNative* native = gtk_file_chooser_native_new(title ? title->c_str() : (saving ? "保存" : "打开"), parent,
