@@ -72,10 +72,18 @@ export interface HostSession {
   close(): Promise<void>;
 }
 
-export async function startHost(dataHome = mkdtempSync(join(tmpdir(), "lanxi-desktop-"))): Promise<HostSession> {
+export interface HostOptions {
+  /** The data home (XDG_DATA_HOME); a fresh temporary folder by default. */
+  dataHome?: string;
+  /** Extra environment, e.g. LANXI_TEST_DIALOG_PATH: the path the test build's file dialogs answer with. */
+  env?: NodeJS.ProcessEnv;
+}
+
+export async function startHost(options: HostOptions = {}): Promise<HostSession> {
+  const dataHome = options.dataHome ?? mkdtempSync(join(tmpdir(), "lanxi-desktop-"));
   const port = await freePort();
   const driver: ChildProcess = spawn("WebKitWebDriver", [`--port=${port}`], {
-    env: { ...process.env, XDG_DATA_HOME: dataHome, WEBKIT_DISABLE_DMABUF_RENDERER: "1" },
+    env: { ...process.env, ...options.env, XDG_DATA_HOME: dataHome, WEBKIT_DISABLE_DMABUF_RENDERER: "1" },
     stdio: "ignore",
   });
   const base = `http://127.0.0.1:${port}`;
