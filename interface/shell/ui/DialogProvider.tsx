@@ -110,13 +110,16 @@ function DialogView({ request, finish }: { request: DialogRequest; finish: (valu
         );
         if (focusable.length === 0) return;
         event.preventDefault();
+        event.stopPropagation();
         const current = focusable.findIndex((element) => element === document.activeElement);
         focusable[nextFocusIndex(focusable.length, current, event.shiftKey)]?.focus();
         return;
       }
       const action = dialogKeyAction(request.kind, event, focusOf(document.activeElement));
       if (action === "pass") return;
+      // The key is the dialog's: the page behind must not act on it too.
       event.preventDefault();
+      event.stopPropagation();
       if (action === "main") answerMain();
       else answerCancel();
     };
