@@ -50,9 +50,16 @@ export async function saveRecord(input: RecordInput, id?: string): Promise<SaveR
     return { ok: true, row };
   }
 
-  const row: Record = {
+  const row = newRecord({ ...input, content }, now);
+  await repository.put(row);
+  return { ok: true, row };
+}
+
+/** A new live record with a fresh id, stamped `now`; absent lists are empty, an absent source is null. */
+function newRecord(input: RecordInput, now: string): Record {
+  return {
     id: newRecordId(),
-    content,
+    content: input.content,
     source: input.source ?? null,
     shu: input.shu,
     occurred_at: input.occurred_at,
@@ -65,8 +72,6 @@ export async function saveRecord(input: RecordInput, id?: string): Promise<SaveR
     updated_at: now,
     deleted_at: null,
   };
-  await repository.put(row);
-  return { ok: true, row };
 }
 
 /**
@@ -165,24 +170,12 @@ export async function removeStressRecords(): Promise<number> {
 export async function loadSampleRecords(): Promise<number> {
   if ((await countLiveRecords()) > 0) return 0;
   const start = Date.now();
-  const rows = sampleRecords.map((sample, index): Record => {
-    const stamp = new Date(start - index * 60_000).toISOString();
-    return {
-      id: newRecordId(),
-      content: sample.content,
-      source: null,
-      shu: sample.shu,
-      occurred_at: null,
-      occurred_precision: "day",
-      derivation: null,
-      tag_ids: [],
-      symbol_ids: [],
-      gua_ids: [],
-      created_at: stamp,
-      updated_at: stamp,
-      deleted_at: null,
-    };
-  });
+  const rows = sampleRecords.map((sample, index) =>
+    newRecord(
+      { content: sample.content, shu: sample.shu, occurred_at: null, occurred_precision: "day", derivation: null },
+      new Date(start - index * 60_000).toISOString(),
+    ),
+  );
   await getRepository().putMany(rows);
   return rows.length;
 }

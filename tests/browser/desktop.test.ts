@@ -1,4 +1,6 @@
 import type { Page } from "@playwright/test";
+import type { Record } from "../../interface/data/record";
+import { storedRecord } from "../../interface/data/testRecords";
 import { expect, test } from "./harness";
 
 /**
@@ -28,22 +30,7 @@ async function withFakeHost(page: Page, files: { store: string | null; backup: s
 }
 
 const documentText = (records: object[]) => JSON.stringify({ format: "lanxi-store", version: 1, records, tags: [], updated_at: "2026-01-01T00:00:00.000Z" });
-const record = (id: string, extra: object = {}) => ({
-  id,
-  content: "两只鸟",
-  source: null,
-  shu: 18,
-  occurred_at: null,
-  occurred_precision: "day",
-  derivation: null,
-  tag_ids: [],
-  symbol_ids: [],
-  gua_ids: [],
-  created_at: "2026-01-01T00:00:00.000Z",
-  updated_at: "2026-01-01T00:00:00.000Z",
-  deleted_at: null,
-  ...extra,
-});
+const record = (id: string, extra: Partial<Record> = {}): Record => storedRecord({ id, content: `内容 ${id}`, ...extra });
 
 const savedCount = (page: Page) => page.evaluate(() => (window as unknown as { fakeHost: { saved: string[] } }).fakeHost.saved.length);
 

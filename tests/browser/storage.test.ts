@@ -2,24 +2,10 @@ import { readFileSync } from "node:fs";
 import { extname, resolve } from "node:path";
 import type { Page } from "@playwright/test";
 import type { Record } from "../../interface/data/record";
+import { storedRecord } from "../../interface/data/testRecords";
 import { expect, test } from "./harness";
 
-const record = (id: string, extra: Partial<Record> = {}): Record => ({
-  id,
-  content: `内容 ${id}`,
-  source: null,
-  shu: 18,
-  occurred_at: null,
-  occurred_precision: "day",
-  derivation: null,
-  tag_ids: [],
-  symbol_ids: [],
-  gua_ids: [],
-  created_at: "2026-01-01T00:00:00.000Z",
-  updated_at: "2026-01-01T00:00:00.000Z",
-  deleted_at: null,
-  ...extra,
-});
+const record = (id: string, extra: Partial<Record> = {}): Record => storedRecord({ id, content: `内容 ${id}`, ...extra });
 const tag = { id: "tag.1", name: "白鹭", color: null, created_at: "2026-01-01T00:00:00.000Z" };
 
 /** Creates a database with the stores "records" and "tags" at a version and fills it, straight through IndexedDB. */
