@@ -71,3 +71,33 @@ test("each theme and size sets its tokens on the root", async ({ page }) => {
     ["#080e17", "24px", false],
   ]);
 });
+
+test.describe("appearance settings of the running page", () => {
+  test("choosing pu stores it, sets the root attribute and the browser theme colour at once", async ({ page, harnessUrl }) => {
+    await page.goto(harnessUrl);
+    const result = await page.evaluate(() => {
+      window.harness.chooseSetting({ theme: "pu" });
+      window.harness.chooseSetting({ size: "xlarge" });
+      return {
+        theme: document.documentElement.dataset.theme,
+        size: document.documentElement.dataset.size,
+        meta: document.querySelector('meta[name="theme-color"]')?.getAttribute("content"),
+        stored: localStorage.getItem("lanxi.settings"),
+      };
+    });
+    expect(result).toEqual({ theme: "pu", size: "xlarge", meta: "#080E17", stored: '{"theme":"pu","size":"xlarge"}' });
+  });
+
+  test("a demonstration build forces shouhui on its first start only", async ({ page, harnessUrl }) => {
+    await page.goto(harnessUrl);
+    const result = await page.evaluate(() => {
+      localStorage.setItem("lanxi.settings", '{"theme":"jin","size":"large"}');
+      window.harness.applyStartupAppearance(true);
+      const first = [document.documentElement.dataset.theme, localStorage.getItem("lanxi.settings"), localStorage.getItem("lanxi.visual.d66")];
+      localStorage.setItem("lanxi.settings", '{"theme":"zhi","size":"large"}');
+      window.harness.applyStartupAppearance(true);
+      return { first, second: document.documentElement.dataset.theme };
+    });
+    expect(result).toEqual({ first: ["shouhui", '{"theme":"shouhui","size":"large"}', "1"], second: "zhi" });
+  });
+});

@@ -11,6 +11,7 @@ import { useState } from "preact/hooks";
 import { migrateLegacyDatabase, openDatabase } from "../../../interface/data/browserDatabase";
 import { BrowserDatabaseStore } from "../../../interface/data/browserDatabaseStore";
 import { goBack, navigate, setLeaveGuard } from "../../../interface/shell/navigation";
+import { applyStartupAppearance, chooseSetting } from "../../../interface/shell/settings";
 import "../../../interface/shell/theme.css";
 import { DialogProvider, useDialog, type DialogService } from "../../../interface/shell/ui/DialogProvider";
 import { Doodle } from "../../../interface/shell/ui/Doodle";
@@ -24,6 +25,8 @@ const harness = {
   navigate,
   goBack,
   setLeaveGuard,
+  applyStartupAppearance,
+  chooseSetting,
   dialog: null as DialogService | null,
   answers: [] as unknown[],
 };
