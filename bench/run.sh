@@ -7,18 +7,7 @@ build=${1:-build/host}
 runs=${RUNS:-7}
 
 echo "== save_store against write + fsync + rename + directory sync (same disk) =="
-"$build/bench/store_bench" --benchmark_format=json --benchmark_out=build/store_bench.json >/dev/null
-node -e '
-const { benchmarks } = JSON.parse(require("fs").readFileSync("build/store_bench.json", "utf8"));
-const ms = (name) => benchmarks.find((b) => b.name === name).real_time;
-for (const size of [1, 5]) {
-  const save = ms(`BM_SaveStore/${size}/min_time:2.000`), floor = ms(`BM_Floor/${size}/min_time:2.000`);
-  console.log(`${size} MB: save_store ${save.toFixed(2)} ms, floor ${floor.toFixed(2)} ms, ratio ${(save / floor).toFixed(2)}`);
-}
-for (const name of ["BM_IsValidJson/5", "BM_JsonFault/5"]) {
-  const b = benchmarks.find((x) => x.name === name);
-  console.log(`${name}: ${(b.bytes_per_second / 1e6).toFixed(0)} MB/s`);
-}'
+"$build/bench/store_bench" --benchmark_filter=Json | grep -E "ratio|BM_"
 
 # One start: prints "<ms to load event> <PSS kB of the process and its children>".
 measure() {

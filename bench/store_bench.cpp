@@ -1,14 +1,19 @@
 // The cost of save_store against the floor of durably replacing the same bytes,
 // and the JSON validation that decides most of the difference.
 //
-//   build/host/bench/store_bench --benchmark_format=json   (run from a folder on the disk to measure)
+//   build/host/bench/store_bench   (run from the repository: it writes under build/bench-data)
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "json/json_check.h"
 #include "store/store.h"
@@ -50,22 +55,36 @@ void replace_durably(const fs::path& dir, const std::string& bytes) {
   ::close(dir_fd);
 }
 
-void BM_Floor(benchmark::State& state) {
-  const std::string bytes = notebook(static_cast<size_t>(state.range(0)) << 20);
-  const fs::path dir = bench_dir();
-  for (auto _ : state) replace_durably(dir, bytes);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+double elapsed_ms(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_SaveStore(benchmark::State& state) {
-  const std::string bytes = notebook(static_cast<size_t>(state.range(0)) << 20);
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+/// Saves and floors alternate, so both see the same disk and the same load;
+/// prints the medians and their ratio.
+void compare_save_with_floor(size_t megabytes, int rounds) {
+  const std::string bytes = notebook(megabytes << 20);
   const fs::path home = bench_dir();
   const lanxi::store::AppDataLocation app{[home]() -> lanxi::Result<fs::path> { return home; }, "store"};
   if (!lanxi::store::save_store(app, bytes)) std::abort();
-  for (auto _ : state) {
-    if (!lanxi::store::save_store(app, bytes)) std::abort();
+  std::vector<double> saves;
+  std::vector<double> floors;
+  for (int round = 0; round < rounds; ++round) {
+    floors.push_back(elapsed_ms([&] { replace_durably(home, bytes); }));
+    saves.push_back(elapsed_ms([&] {
+      if (!lanxi::store::save_store(app, bytes)) std::abort();
+    }));
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+  const double save = median(saves);
+  const double floor = median(floors);
+  std::printf("%zu MB: save_store %.2f ms, floor %.2f ms, ratio %.2f (medians of %d alternating rounds)\n", megabytes,
+              save, floor, save / floor, rounds);
 }
 
 void BM_IsValidJson(benchmark::State& state) {
@@ -81,11 +100,15 @@ void BM_JsonFault(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
-BENCHMARK(BM_Floor)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_SaveStore)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_IsValidJson)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonFault)->Arg(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  compare_save_with_floor(1, 200);
+  compare_save_with_floor(5, 60);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+}

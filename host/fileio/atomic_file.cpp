@@ -63,6 +63,11 @@ bool links_unsupported(int error) {
 
 std::optional<ReplaceFailure> replace_file(const std::filesystem::path& target, const std::filesystem::path& temp,
                                            std::string_view bytes) {
+  if (auto failure = write_synced(temp, bytes)) return failure;
+  return move_into_place(temp, target);
+}
+
+std::optional<ReplaceFailure> write_synced(const std::filesystem::path& temp, std::string_view bytes) {
   Descriptor file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (!file.valid()) return ReplaceFailure{ReplaceStep::create, describe(errno)};
   if (!write_all(file.get(), bytes)) return ReplaceFailure{ReplaceStep::write, describe(errno)};
@@ -70,6 +75,10 @@ std::optional<ReplaceFailure> replace_file(const std::filesystem::path& target, 
   // pages, so a second fsync could report success for data that is gone.
   if (full_sync(file.get()) != 0) return ReplaceFailure{ReplaceStep::sync, describe(errno)};
   if (file.close() != 0) return ReplaceFailure{ReplaceStep::write, describe(errno)};
+  return std::nullopt;
+}
+
+std::optional<ReplaceFailure> move_into_place(const std::filesystem::path& temp, const std::filesystem::path& target) {
   if (::rename(temp.c_str(), target.c_str()) != 0) return ReplaceFailure{ReplaceStep::rename, describe(errno)};
   if (auto error = sync_directory(target.parent_path())) return ReplaceFailure{ReplaceStep::sync_directory, *error};
   return std::nullopt;

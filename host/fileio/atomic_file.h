@@ -17,10 +17,17 @@ struct ReplaceFailure {
   std::string reason;  ///< the operating system's description
 };
 
-/// Replaces `target` with `bytes` through `temp` (same directory). On failure
-/// `target` still holds its previous content; `temp` may remain.
+/// Replaces `target` with `bytes` through `temp` (same directory): write_synced
+/// then move_into_place. On failure `target` still holds its previous content;
+/// `temp` may remain.
 std::optional<ReplaceFailure> replace_file(const std::filesystem::path& target, const std::filesystem::path& temp,
                                            std::string_view bytes);
+
+/// Creates or truncates `temp`, writes `bytes` and syncs them to stable storage.
+std::optional<ReplaceFailure> write_synced(const std::filesystem::path& temp, std::string_view bytes);
+
+/// Renames a synced `temp` onto `target`, then syncs the directory.
+std::optional<ReplaceFailure> move_into_place(const std::filesystem::path& temp, const std::filesystem::path& target);
 
 /// Makes `target` an exact copy of `source` without ever exposing a partial
 /// `target`: a hard link to `source` under `temp` renamed onto `target`, or,

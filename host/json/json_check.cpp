@@ -3,6 +3,8 @@
 #include <simdjson.h>
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace lanxi::json {
@@ -251,12 +253,40 @@ class FaultFinder {
   std::optional<std::string> m_fault;
 };
 
+/// Parsers kept between calls: a parser's buffers grow to the largest document it
+/// has seen, and reusing them saves the page faults of a fresh multi-megabyte
+/// allocation on every save. Any thread may borrow one.
+class ParserPool {
+ public:
+  std::unique_ptr<simdjson::dom::parser> borrow() {
+    std::lock_guard lock(m_mutex);
+    if (m_idle.empty()) return std::make_unique<simdjson::dom::parser>();
+    auto parser = std::move(m_idle.back());
+    m_idle.pop_back();
+    return parser;
+  }
+  void give_back(std::unique_ptr<simdjson::dom::parser> parser) {
+    std::lock_guard lock(m_mutex);
+    m_idle.push_back(std::move(parser));
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::vector<std::unique_ptr<simdjson::dom::parser>> m_idle;
+};
+
+bool simdjson_accepts(std::string_view text) {
+  static ParserPool pool;
+  auto parser = pool.borrow();
+  const bool accepted = !parser->parse(text.data(), text.size(), true).error();
+  pool.give_back(std::move(parser));
+  return accepted;
+}
+
 }  // namespace
 
 bool is_valid_json(std::string_view text) {
-  // One parser per thread keeps its buffers between saves instead of reallocating them.
-  thread_local simdjson::dom::parser parser;
-  if (!parser.parse(text.data(), text.size(), true).error()) return true;
+  if (simdjson_accepts(text)) return true;
   // simdjson also refuses valid texts it cannot represent (integers beyond 64 bits,
   // nesting deeper than its limit), so its "no" is only a hint; the strict reader decides.
   return !FaultFinder(text).run().has_value();

@@ -1,5 +1,6 @@
 #include "store/store.h"
 
+#include <future>
 #include <system_error>
 
 #include "fileio/atomic_file.h"
@@ -52,14 +53,20 @@ Result<std::optional<std::string>> load_store_backup(const AppDataLocation& app)
 
 namespace {
 
-/// Keeps the current file as the backup when it is readable, valid JSON. A damaged
-/// file is never copied: it would overwrite the last good backup.
-Status back_up_current(const fs::path& current, const fs::path& backup) {
-  auto text = read_if_exists(current);
-  if (!text || !text.value() || !json::is_valid_json(*text.value())) return Done{};
+/// The current file's text when it is readable and valid JSON, the one case in
+/// which it becomes the backup. A damaged file is never copied: it would
+/// overwrite the last good backup.
+std::optional<std::string> backup_worthy_text(const Result<fs::path>& current) {
+  if (!current) return std::nullopt;
+  auto text = read_if_exists(current.value());
+  if (!text || !text.value() || !json::is_valid_json(*text.value())) return std::nullopt;
+  return std::move(*text.value());
+}
+
+Status back_up(const fs::path& current, const fs::path& backup, const std::string& current_text) {
   fs::path temp = backup;
   temp += ".tmp";
-  if (auto error = fileio::snapshot_file(current, backup, temp, *text.value())) return fail("备份旧数据失败：" + *error);
+  if (auto error = fileio::snapshot_file(current, backup, temp, current_text)) return fail("备份旧数据失败：" + *error);
   return Done{};
 }
 
@@ -82,6 +89,9 @@ std::string replace_message(const fileio::ReplaceFailure& failure) {
 }  // namespace
 
 Status save_store(const AppDataLocation& app, std::string_view json) {
+  // Judging the current file is a full read and parse; it only decides whether
+  // the backup is made, so it runs beside the rest of the save until then.
+  auto current_text = std::async(std::launch::async, [&app] { return backup_worthy_text(store_path(app)); });
   if (!json::is_valid_json(json)) return fail("拒绝保存非法 JSON：" + json::json_fault(json).value_or("无法解析"));
   auto current = store_path(app);
   if (!current) return current.failure();
@@ -90,10 +100,14 @@ Status save_store(const AppDataLocation& app, std::string_view json) {
   auto dir = data_dir(app);
   if (!dir) return dir.failure();
 
-  if (auto status = back_up_current(current.value(), backup.value()); !status) return status;
-  if (auto failure = fileio::replace_file(current.value(), dir.value() / "store.json.tmp", json)) {
-    return fail(replace_message(*failure));
+  // The new text is made durable first; the backup and the rename follow, so at
+  // every moment store.json and store.json.bak are each a complete old or new file.
+  const fs::path temp = dir.value() / "store.json.tmp";
+  if (auto failure = fileio::write_synced(temp, json)) return fail(replace_message(*failure));
+  if (const auto text = current_text.get()) {
+    if (auto status = back_up(current.value(), backup.value(), *text); !status) return status;
   }
+  if (auto failure = fileio::move_into_place(temp, current.value())) return fail(replace_message(*failure));
   return Done{};
 }
 

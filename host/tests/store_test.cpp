@@ -188,7 +188,7 @@ TEST_F(StoreTest, FileSizeLimitFailsTheWriteAndKeepsTheDataFile) {
   ASSERT_FALSE(saved.ok());
   EXPECT_EQ(saved.message().rfind("写入临时数据文件失败：", 0), 0u) << saved.message();
   expect_data_file_intact("[1]");
-  EXPECT_EQ(read_bytes(file("store.json.bak")), "[1]") << "the backup already holds the same previous version";
+  EXPECT_FALSE(fs::exists(file("store.json.bak"))) << "a save that fails before its rename leaves the backup alone";
 }
 
 /// Faults that only a system-call injection can cause. CTest runs these under
