@@ -2,6 +2,7 @@
  * The start-up steps that belong to other parts of the interface. Each is called
  * in its place by `startInterface`; the owning part fills in its body.
  */
+import { seedBuiltinData as seedPresetData } from "../builtin/seed";
 
 /**
  * Puts the built-in dataset into storage once per dataset version; never fails.
@@ -10,17 +11,7 @@
  *   await seedBuiltinData();
  */
 export async function seedBuiltinData(): Promise<void> {
-  // Does nothing until the built-in dataset exists.
-}
-
-/**
- * In a demonstration build, runs the demo generator when the address asks for it.
- *
- * @example
- *   await runDemoAddressTrigger();
- */
-export async function runDemoAddressTrigger(): Promise<void> {
-  // Does nothing until the demo generator exists.
+  await seedPresetData();
 }
 
 /**
