@@ -42,5 +42,6 @@ figures=$(xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- bash -c "
   startup bare $build/bench/bare_webview
   startup host $build/host/chengchuan-mingjian-bench" 2>/dev/null)
 echo "$figures" | awk '
+  $1 != "bare" && $1 != "host" { next }
   { ms[$1]=$2; pss[$1]=$3; printf "%s: load event %d ms, PSS %.0f MB\n", $1, $2, $3/1024 }
   END { printf "ratio host/bare: start %.2f, memory %.2f\n", ms["host"]/ms["bare"], pss["host"]/pss["bare"] }'
