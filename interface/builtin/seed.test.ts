@@ -8,16 +8,8 @@ import { listTags } from "../data/tags";
 import { storedRecord } from "../data/testRecords";
 import { createPredictionStore, type PredictionStore, type TextStorage } from "../lottery/predictionStore";
 import { loadBuiltinDataset } from "./dataset";
-import {
-  loadBuiltinRecords,
-  loadDemoRecords,
-  predictionsFlagName,
-  recordsFlagName,
-  seedBuiltinData,
-  shippedBuiltin,
-  type SeedingBuild,
-  type SeedingContext,
-} from "./seed";
+import { loadBuiltinRecords, loadDemoRecords, seedBuiltinData, shippedBuiltin, type SeedingContext } from "./seed";
+import { predictionsFlagName, recordsFlagName, type SeedingBuild } from "./seedingFlags";
 
 /** A memory store that counts its bulk writes and can be told to fail them. */
 class CountingStore extends MemoryStore {

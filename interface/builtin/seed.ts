@@ -8,12 +8,7 @@ import { guaIdByName, symbolIdByName } from "../kb/lookups";
 import { importPredictions, type PredictionStore, type TextStorage } from "../lottery/predictionStore";
 import { builtinPredictionsStamp, builtinRecordsStamp, loadBuiltinDataset, storedBuiltinRecord, type BuiltinDataset } from "./dataset";
 import { generateDemoRecords } from "./demoGenerator";
-
-/** The build switches that seeding obeys (those of `AppInfo`). */
-export interface SeedingBuild {
-  demo: boolean;
-  seedDemoData: boolean;
-}
+import { predictionsFlagName, recordsFlagName, type SeedingBuild } from "./seedingFlags";
 
 /** The built-in data a build carries: its stamps, known without loading it, and the loader. */
 export interface BuiltinContent {
@@ -59,30 +54,6 @@ const flagDone = "1";
 
 /** How many demonstration records a build without a built-in dataset receives. */
 export const demoRecordCount = 3000;
-
-/**
- * The key of the flag set after the records step, before the deployment suffix:
- * with built-in records "lanxi.builtin.{formal|demo}.{records stamp}", without
- * them "lanxi.formal3000Seeded" or "lanxi.demo3000Seeded".
- *
- * @example
- *   recordsFlagName({ demo: false, seedDemoData: true }, shippedBuiltin); // "lanxi.builtin.formal.1189-2026-12-06T100000000Z"
- *   recordsFlagName({ demo: true, seedDemoData: true }, null);            // "lanxi.demo3000Seeded"
- */
-export function recordsFlagName(build: SeedingBuild, builtin: BuiltinContent | null): string {
-  const kind = build.demo ? "demo" : "formal";
-  return builtin ? `lanxi.builtin.${kind}.${builtin.recordsStamp}` : `lanxi.${kind}3000Seeded`;
-}
-
-/**
- * The key of the flag set once the built-in predictions were imported, before the deployment suffix.
- *
- * @example
- *   predictionsFlagName(shippedBuiltin); // "lanxi.builtin.predictions.4-fc99a068"
- */
-export function predictionsFlagName(builtin: BuiltinContent): string {
-  return `lanxi.builtin.predictions.${builtin.predictionsStamp}`;
-}
 
 function flagIsSet(context: SeedingContext, name: string): boolean {
   try {

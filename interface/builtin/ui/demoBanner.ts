@@ -1,5 +1,6 @@
 import { AppInfo } from "../../data/appInfo";
-import { demoRecordCount, loadDemoRecords, type SeedingBuild } from "../seed";
+import { demoRecordCount, loadDemoRecords } from "../seed";
+import type { SeedingBuild } from "../seedingFlags";
 import { demoBannerDuration, demoBannerText, demoSeedRequested } from "../demoTrigger";
 import "./demoBanner.css";
 
