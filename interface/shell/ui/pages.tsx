@@ -2,6 +2,7 @@ import { useEffect, useState } from "preact/hooks";
 import { AppInfo } from "../../data/appInfo";
 import { hostBridge } from "../../data/hostBridge";
 import { countLiveRecords } from "../../data/records";
+import { ImportWizard } from "../../exchange/ui/ImportWizard";
 import { goBack } from "../navigation";
 import type { Route } from "../router";
 import { PageHeader } from "./PageHeader";
@@ -97,7 +98,7 @@ export function routePage(route: Route) {
     case "docs":
       return <HeaderPage title="经藏" />;
     case "import":
-      return <SubPage title="导入" />;
+      return <ImportWizard />;
     case "settings":
       return <HeaderPage title="设置" />;
     default:
