@@ -7,7 +7,7 @@ UI_DIR    := $(BUILD)/interface
 HOST_BIN  := $(HOST_DIR)/host/chengchuan-mingjian
 XVFB      := xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session --
 
-.PHONY: run test web deps interface host host-asan lint check-interface test-unit test-host test-browser test-desktop bench clean
+.PHONY: run test web deps interface host host-asan servers test-servers bench-servers lint check-interface test-unit test-host test-browser test-desktop bench clean
 
 run: deps interface host
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
@@ -33,6 +33,11 @@ host-asan: interface
 	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLANXI_SANITIZE=ON -DLANXI_INTERFACE_DIR=$(CURDIR)/$(UI_DIR) >/dev/null
 	cmake --build $(ASAN_DIR)
 
+# The backup and editing server with its tests (the interface build is not needed).
+servers: deps
+	cmake -S . -B $(HOST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANXI_INTERFACE_DIR=$(CURDIR)/$(UI_DIR) >/dev/null
+	cmake --build $(HOST_DIR) --target lanxi-server server_unit_tests
+
 lint: deps
 	npx tsc --noEmit -p .
 	npx eslint .
@@ -44,13 +49,17 @@ test-host: host host-asan
 	ctest --test-dir $(HOST_DIR) --output-on-failure -L unit
 	ctest --test-dir $(ASAN_DIR) --output-on-failure -L unit
 
+test-servers: servers host-asan
+	ctest --test-dir $(HOST_DIR) --output-on-failure -L server
+	ctest --test-dir $(ASAN_DIR) --output-on-failure -L server
+
 test-browser: interface
 	npx playwright test -c tests/browser/playwright.config.ts
 
 test-desktop: host
 	LANXI_HOST_BUILD=$(HOST_DIR)/host $(XVFB) npx vitest run -c tests/desktop/vitest.config.ts
 
-test: lint test-unit test-host test-browser test-desktop
+test: lint test-unit test-host test-servers test-browser test-desktop
 
 bench: host
 	cmake --build $(HOST_DIR) --target benchmarks

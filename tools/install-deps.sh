@@ -7,6 +7,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev glib-networking
   libbrotli-dev libsimdjson-dev libgtest-dev libgmock-dev libbenchmark-dev
   chromium webkit2gtk-driver xvfb xauth dbus dbus-x11 x11-utils libglib2.0-bin procps strace
+  libboost-dev libssl-dev openssl
 )
 
 missing=()

@@ -1,0 +1,67 @@
+#pragma once
+// The server's configuration file, a small JSON object. Relative paths are
+// taken from the configuration file's own folder. Example:
+//
+//   {
+//     "listen": {"address": "127.0.0.1", "port": 8443},
+//     "tls": {"certificate": "dev-cert.pem", "key": "dev-key.pem"},
+//     "data_dir": "data",
+//     "token_file": "tokens.txt",
+//     "allowed_origins": ["http://localhost:5173"],
+//     "backup": {"enabled": true, "base_path": "/lanxip-backup"},
+//     "editing": {"enabled": true, "static_dir": "../build/editor"}
+//   }
+//
+// Plain HTTP is used only with "plain_http": true and no "tls" (for loopback tests).
+// "limits" may override body_bytes, header_bytes, connections, workers and the
+// time-outs header_seconds, body_seconds, idle_seconds; "editing" may set lease_seconds.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+
+namespace lanxi::server {
+
+struct Limits {
+  std::uint64_t body_bytes = 32ull * 1024 * 1024;  ///< a 20,000-record notebook is about 10 MB
+  std::uint32_t header_bytes = 16 * 1024;
+  std::size_t connections = 512;
+  std::size_t workers = 32;  ///< threads that run handlers (they block on disk syncs)
+  std::chrono::seconds header_timeout{10};
+  std::chrono::seconds body_timeout{120};
+  std::chrono::seconds idle_timeout{30};
+};
+
+struct TlsFiles {
+  std::filesystem::path certificate;  ///< PEM chain
+  std::filesystem::path key;          ///< PEM private key
+};
+
+struct Config {
+  std::string address = "127.0.0.1";
+  std::uint16_t port = 8443;
+  std::optional<TlsFiles> tls;  ///< absent only with plain_http
+  std::filesystem::path data_dir;
+  std::filesystem::path token_file;
+  std::vector<std::string> allowed_origins;
+  bool backup_enabled = false;
+  std::string backup_base_path = "/lanxip-backup";
+  bool editing_enabled = false;
+  std::filesystem::path static_dir;
+  std::chrono::seconds lease{300};
+  Limits limits;
+};
+
+/// Reads and checks the configuration file.
+/// @example load_config("server.json") → Config, or a Chinese message naming the fault
+Result<Config> load_config(const std::filesystem::path& path);
+
+/// Checks a configuration text; `base` resolves relative paths.
+Result<Config> parse_config(std::string_view text, const std::filesystem::path& base);
+
+}  // namespace lanxi::server

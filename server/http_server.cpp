@@ -1,0 +1,302 @@
+#include "http_server.h"
+
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+
+#include <atomic>
+#include <csignal>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace lanxi::server {
+namespace {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace ssl = net::ssl;
+using tcp = net::ip::tcp;
+using boost::system::error_code;
+using namespace std::chrono_literals;
+
+constexpr auto stop_grace = 10s;
+
+/// One open connection as the shutdown sees it.
+struct Connection {
+  net::any_io_executor executor;
+  std::function<void()> cancel;
+  std::atomic<bool> idle{false};
+};
+
+/// What every connection shares: limits, the router, the workers, and the
+/// bookkeeping for the connection cap and the clean stop.
+struct Shared {
+  const Limits& limits;
+  const Router& router;
+  net::thread_pool workers;
+  std::atomic<bool> stopping{false};
+  std::mutex mutex;
+  std::set<Connection*> connections;
+
+  Shared(const Limits& l, const Router& r) : limits(l), router(r), workers(l.workers) {}
+
+  size_t open_connections() {
+    std::lock_guard lock(mutex);
+    return connections.size();
+  }
+
+  /// Closes connections that wait for a next request; busy ones close after their answer.
+  void close_idle() {
+    std::lock_guard lock(mutex);
+    for (Connection* connection : connections) {
+      if (connection->idle) net::post(connection->executor, connection->cancel);
+    }
+  }
+};
+
+/// Registers a connection for its lifetime.
+class Registration {
+ public:
+  Registration(Shared& shared, Connection& connection) : m_shared(shared), m_connection(connection) {
+    std::lock_guard lock(m_shared.mutex);
+    m_shared.connections.insert(&m_connection);
+  }
+  Registration(const Registration&) = delete;
+  Registration& operator=(const Registration&) = delete;
+  ~Registration() {
+    std::lock_guard lock(m_shared.mutex);
+    m_shared.connections.erase(&m_connection);
+  }
+
+ private:
+  Shared& m_shared;
+  Connection& m_connection;
+};
+
+Request head_of(const http::request<http::string_body>& message) {
+  std::vector<Header> headers;
+  for (const auto& field : message) headers.push_back({std::string(field.name_string()), std::string(field.value())});
+  const auto target = message.target();
+  return make_request(std::string(message.method_string()), std::string_view(target.data(), target.size()),
+                      std::move(headers));
+}
+
+http::response<http::string_body> to_message(Response response, unsigned version, bool keep_alive, bool head_only) {
+  http::response<http::string_body> message{static_cast<http::status>(response.status), version};
+  if (!response.content_type.empty()) message.set(http::field::content_type, response.content_type);
+  for (auto& header : response.headers) message.insert(header.name, header.value);
+  message.set("X-Content-Type-Options", "nosniff");
+  message.keep_alive(keep_alive);
+  const auto size = response.body.size();
+  if (!head_only) message.body() = std::move(response.body);
+  message.prepare_payload();
+  if (head_only) message.content_length(size);
+  return message;
+}
+
+/// Runs a handler on the worker threads: handlers block on disk syncs, which
+/// must not hold up the threads that move bytes for every other connection.
+net::awaitable<Response> handle_on_workers(Shared& shared, const Request& request) {
+  return net::co_spawn(
+      shared.workers,
+      [&shared, &request]() -> net::awaitable<Response> {
+        try {
+          co_return shared.router.handle(request);
+        } catch (const std::exception&) {
+          co_return error_response(500, "服务器内部错误，请稍后再试");
+        }
+      },
+      net::use_awaitable);
+}
+
+template <class Stream>
+net::awaitable<void> write_response(Stream& stream, Shared& shared, Response response, unsigned version,
+                                    bool keep_alive, bool head_only) {
+  auto message = to_message(std::move(response), version, keep_alive, head_only);
+  beast::get_lowest_layer(stream).expires_after(shared.limits.body_timeout);
+  error_code ec;
+  co_await http::async_write(stream, message, net::redirect_error(net::use_awaitable, ec));
+}
+
+template <class Stream>
+net::awaitable<void> serve_requests(Stream& stream, Shared& shared, Connection& connection) {
+  beast::flat_buffer buffer;
+  for (bool first = true;; first = false) {
+    http::request_parser<http::string_body> parser;
+    parser.header_limit(shared.limits.header_bytes);
+    parser.body_limit(shared.limits.body_bytes);
+    beast::get_lowest_layer(stream).expires_after(first ? shared.limits.header_timeout : shared.limits.idle_timeout);
+    // Idle first, then check for a stop: the shutdown sets the flag first, then looks for idle connections.
+    connection.idle = buffer.size() == 0;
+    if (shared.stopping) co_return;
+    error_code ec;
+    co_await http::async_read_header(stream, buffer, parser, net::redirect_error(net::use_awaitable, ec));
+    connection.idle = false;
+    if (ec == http::error::header_limit) {
+      co_await write_response(stream, shared, error_response(431, "请求头太大"), 11, false, false);
+      co_return;
+    }
+    if (ec.category() == http::make_error_code(http::error::end_of_stream).category() &&
+        ec != http::error::end_of_stream) {
+      co_await write_response(stream, shared, error_response(400, "请求格式不对"), 11, false, false);
+      co_return;
+    }
+    if (ec) co_return;
+
+    auto& message = parser.get();
+    const unsigned version = message.version();
+    const bool head_only = message.method() == http::verb::head;
+    bool keep_alive = message.keep_alive() && !shared.stopping;
+    Request request = head_of(message);
+    // Limits and path checks come before any body byte is read.
+    const auto length = parser.content_length();
+    if (length && *length > shared.limits.body_bytes) {
+      const auto text = "请求内容太大（最多 " + std::to_string(shared.limits.body_bytes / (1024 * 1024)) + " MB）";
+      co_await write_response(stream, shared, error_response(413, text), version, false, head_only);
+      co_return;
+    }
+    if (auto refusal = shared.router.screen(request)) {
+      // An unread body cannot be skipped safely; such a connection ends after the answer.
+      keep_alive = keep_alive && parser.is_done();
+      co_await write_response(stream, shared, std::move(*refusal), version, keep_alive, head_only);
+      if (!keep_alive) co_return;
+      continue;
+    }
+    if (beast::iequals(message[http::field::expect], "100-continue")) {
+      http::response<http::empty_body> go_on{http::status::continue_, version};
+      co_await http::async_write(stream, go_on, net::redirect_error(net::use_awaitable, ec));
+      if (ec) co_return;
+    }
+    beast::get_lowest_layer(stream).expires_after(shared.limits.body_timeout);
+    co_await http::async_read(stream, buffer, parser, net::redirect_error(net::use_awaitable, ec));
+    if (ec == http::error::body_limit) {
+      const auto text = "请求内容太大（最多 " + std::to_string(shared.limits.body_bytes / (1024 * 1024)) + " MB）";
+      co_await write_response(stream, shared, error_response(413, text), version, false, head_only);
+      co_return;
+    }
+    if (ec) co_return;
+    request.body = std::move(message.body());
+    Response response = co_await handle_on_workers(shared, request);
+    keep_alive = keep_alive && !shared.stopping;
+    co_await write_response(stream, shared, std::move(response), version, keep_alive, head_only);
+    if (!keep_alive) co_return;
+  }
+}
+
+net::awaitable<void> plain_session(tcp::socket socket, Shared& shared) {
+  beast::tcp_stream stream(std::move(socket));
+  Connection connection{stream.get_executor(), [&stream] { stream.cancel(); }};
+  Registration registration(shared, connection);
+  co_await serve_requests(stream, shared, connection);
+  error_code ignored;
+  stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+}
+
+net::awaitable<void> tls_session(tcp::socket socket, ssl::context& context, Shared& shared) {
+  beast::ssl_stream<beast::tcp_stream> stream(beast::tcp_stream(std::move(socket)), context);
+  Connection connection{stream.get_executor(), [&stream] { beast::get_lowest_layer(stream).cancel(); }};
+  Registration registration(shared, connection);
+  beast::get_lowest_layer(stream).expires_after(shared.limits.header_timeout);
+  error_code ec;
+  co_await stream.async_handshake(ssl::stream_base::server, net::redirect_error(net::use_awaitable, ec));
+  if (ec) co_return;
+  co_await serve_requests(stream, shared, connection);
+  beast::get_lowest_layer(stream).expires_after(2s);
+  co_await stream.async_shutdown(net::redirect_error(net::use_awaitable, ec));
+}
+
+net::awaitable<void> accept_loop(tcp::acceptor& acceptor, ssl::context* tls, Shared& shared) {
+  for (;;) {
+    error_code ec;
+    tcp::socket socket = co_await acceptor.async_accept(net::make_strand(acceptor.get_executor()),
+                                                        net::redirect_error(net::use_awaitable, ec));
+    if (shared.stopping || ec == net::error::operation_aborted) co_return;
+    if (ec) continue;  // a connection that failed while being accepted
+    // Beyond the cap a connection is closed at once rather than left to queue.
+    if (shared.open_connections() >= shared.limits.connections) {
+      socket.close(ec);
+      continue;
+    }
+    const auto executor = socket.get_executor();
+    if (tls) {
+      net::co_spawn(executor, tls_session(std::move(socket), *tls, shared), net::detached);
+    } else {
+      net::co_spawn(executor, plain_session(std::move(socket), shared), net::detached);
+    }
+  }
+}
+
+/// After a stop signal: no new connections, idle ones closed, busy ones
+/// finishing their request, for at most the grace period.
+net::awaitable<void> drain(net::io_context& io, tcp::acceptor& acceptor, Shared& shared) {
+  shared.stopping = true;
+  error_code ignored;
+  acceptor.close(ignored);
+  net::steady_timer timer(io);
+  const auto deadline = std::chrono::steady_clock::now() + stop_grace;
+  while (shared.open_connections() > 0 && std::chrono::steady_clock::now() < deadline) {
+    shared.close_idle();
+    timer.expires_after(20ms);
+    co_await timer.async_wait(net::redirect_error(net::use_awaitable, ignored));
+  }
+  io.stop();
+}
+
+Result<std::unique_ptr<ssl::context>> make_tls_context(const TlsFiles& files) {
+  auto context = std::make_unique<ssl::context>(ssl::context::tls_server);
+  try {
+    context->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
+                         ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1 | ssl::context::single_dh_use);
+    context->use_certificate_chain_file(files.certificate.string());
+    context->use_private_key_file(files.key.string(), ssl::context::pem);
+  } catch (const boost::system::system_error& error) {
+    return fail("读不了 TLS 证书或私钥（" + files.certificate.string() + "，" + files.key.string() + "）：" +
+                error.code().message());
+  }
+  return context;
+}
+
+}  // namespace
+
+Status serve(const Config& config, const Router& router, const std::function<void(unsigned short)>& on_listening) {
+  std::unique_ptr<ssl::context> tls;
+  if (config.tls) {
+    auto made = make_tls_context(*config.tls);
+    if (!made) return made.failure();
+    tls = std::move(made.value());
+  }
+  net::io_context io;
+  error_code ec;
+  const auto address = net::ip::make_address(config.address, ec);
+  if (ec) return fail("监听地址不对：" + config.address);
+  tcp::acceptor acceptor(io);
+  const tcp::endpoint endpoint(address, config.port);
+  acceptor.open(endpoint.protocol(), ec);
+  if (!ec) acceptor.set_option(net::socket_base::reuse_address(true), ec);
+  if (!ec) acceptor.bind(endpoint, ec);
+  if (!ec) acceptor.listen(net::socket_base::max_listen_connections, ec);
+  if (ec) return fail("无法在 " + config.address + ":" + std::to_string(config.port) + " 监听：" + ec.message());
+
+  Shared shared(config.limits, router);
+  net::signal_set signals(io, SIGINT, SIGTERM);
+  signals.async_wait([&](const error_code& error, int) {
+    if (!error) net::co_spawn(io, drain(io, acceptor, shared), net::detached);
+  });
+  net::co_spawn(io, accept_loop(acceptor, tls.get(), shared), net::detached);
+  on_listening(acceptor.local_endpoint().port());
+
+  const unsigned threads = std::max(2u, std::thread::hardware_concurrency());
+  std::vector<std::thread> runners;
+  for (unsigned i = 1; i < threads; ++i) runners.emplace_back([&io] { io.run(); });
+  io.run();
+  for (auto& runner : runners) runner.join();
+  // Handlers still running after the grace period finish their writes before the process ends.
+  shared.workers.join();
+  return Done{};
+}
+
+}  // namespace lanxi::server

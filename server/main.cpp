@@ -1,0 +1,73 @@
+// lanxi-server: the backup service and the editing service of 澄川札记.
+//
+//   lanxi-server --config server.json
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string_view>
+
+#include "backup_service.h"
+#include "config.h"
+#include "edit_service.h"
+#include "http_server.h"
+#include "router.h"
+#include "tokens.h"
+
+namespace {
+
+using namespace lanxi::server;
+
+int refuse(const std::string& message) {
+  std::cerr << "lanxi-server: " << message << "\n";
+  return 1;
+}
+
+int run(const Config& config) {
+  auto tokens = load_token_file(config.token_file);
+  if (!tokens) return refuse(tokens.message());
+  if (config.backup_enabled && tokens.value().backup.empty()) return refuse("口令文件里没有 backup 口令");
+  if (config.editing_enabled && tokens.value().edit.empty()) return refuse("口令文件里没有 edit 口令");
+  if (config.editing_enabled && config.lease <= std::chrono::seconds(120)) {
+    std::cerr << "lanxi-server: 提醒：锁的租期 " << config.lease.count()
+              << " 秒不长于编辑页 120 秒的续租间隔，正在编辑的人会丢锁\n";
+  }
+
+  const SystemClock clock;
+  std::unique_ptr<BackupService> backup;
+  std::unique_ptr<EditService> edit;
+  try {
+    if (config.backup_enabled) {
+      backup = std::make_unique<BackupService>(BackupSettings{config.backup_base_path, config.data_dir / "backup"},
+                                               tokens.value().backup, clock);
+      backup->remove_leftovers();
+    }
+    if (config.editing_enabled) {
+      edit = std::make_unique<EditService>(EditSettings{config.data_dir / "editing", config.static_dir, config.lease},
+                                           tokens.value().edit, clock);
+      edit->prepare();
+    }
+  } catch (const std::exception& error) {
+    return refuse(std::string("无法准备数据目录：") + error.what());
+  }
+  const Router router(CorsPolicy(config.allowed_origins), backup.get(), edit.get());
+  const auto served = serve(config, router, [&](unsigned short port) {
+    std::cout << "lanxi-server 正在监听 " << (config.tls ? "https" : "http") << "://" << config.address << ":" << port
+              << std::endl;
+  });
+  if (!served) return refuse(served.message());
+  std::cout << "lanxi-server 已停止" << std::endl;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string_view usage = "用法：lanxi-server --config 配置文件.json";
+  if (argc != 3 || std::string_view(argv[1]) != "--config") return refuse(std::string(usage));
+  std::signal(SIGPIPE, SIG_IGN);
+  const auto config = load_config(argv[2]);
+  if (!config) return refuse(config.message());
+  return run(config.value());
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Which service answers a request, with the checks every request passes first:
+// CORS preflights and the refusals that need only the request's head.
+
+#include <optional>
+
+#include "backup_service.h"
+#include "cors.h"
+#include "edit_service.h"
+#include "message.h"
+
+namespace lanxi::server {
+
+class Router {
+ public:
+  /// Either service may be absent (switched off in the configuration).
+  Router(CorsPolicy cors, BackupService* backup, EditService* edit)
+      : m_cors(std::move(cors)), m_backup(backup), m_edit(edit) {}
+
+  /// The final answer to a request from its head alone, or nullopt when its
+  /// body should be read and the request handled. Called before any body byte
+  /// is read, so a refused upload never occupies memory.
+  std::optional<Response> screen(const Request& head) const;
+
+  /// The answer to a complete request.
+  Response handle(const Request& request) const;
+
+ private:
+  std::optional<Response> screen_undecorated(const Request& head) const;
+
+  CorsPolicy m_cors;
+  BackupService* m_backup;
+  EditService* m_edit;
+};
+
+}  // namespace lanxi::server

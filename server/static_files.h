@@ -1,0 +1,30 @@
+#pragma once
+// The editor page and its assets, served from one folder (the editor build).
+// Paths are decoded and checked before the file system sees them: no hidden or
+// dot segments, no separators inside a segment, nothing outside the folder.
+
+#include <filesystem>
+
+#include "message.h"
+
+namespace lanxi::server {
+
+/// The media type of a file name, from one table; unknown kinds are bytes.
+/// @example mime_type("viewer.html") == "text/html; charset=utf-8"
+std::string_view mime_type(std::string_view file_name);
+
+class StaticFiles {
+ public:
+  /// An empty root serves nothing (every path answers 404).
+  explicit StaticFiles(std::filesystem::path root);
+
+  /// GET or HEAD of a path under the root; "/" is the folder's index.html, or
+  /// viewer.html (the editor page) when there is no index.
+  /// @example serve(GET "/assets/app.js") → 200 "text/javascript; charset=utf-8"
+  Response serve(const Request& request) const;
+
+ private:
+  std::filesystem::path m_root;  // canonical, or empty
+};
+
+}  // namespace lanxi::server

@@ -1,0 +1,185 @@
+// The small parts the services are built from: tokens, CORS, paths, the
+// exchange-file check, the router and the configuration.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "config.h"
+#include "cors.h"
+#include "exchange_shape.h"
+#include "keyed_mutex.h"
+#include "router.h"
+#include "service_fixture.h"
+#include "text.h"
+#include "tokens.h"
+
+namespace lanxi::server {
+namespace {
+
+using namespace lanxi::server::testing;
+using lanxi::testing::TempDir;
+
+TEST(Tokens, TheFileListsTokensPerService) {
+  const auto tokens = parse_token_text(
+      "# accepted tokens\n\nbackup lanxibk-0123456789abcdef0123456789abcdef\nedit  edit-token-for-tests-0001\r\n"
+      "edit second-edit-token-abcdef\n");
+  ASSERT_TRUE(tokens.ok()) << tokens.message();
+  EXPECT_TRUE(tokens.value().backup.accepts(backup_token));
+  EXPECT_FALSE(tokens.value().backup.accepts(edit_token)) << "a token opens only its own service";
+  EXPECT_TRUE(tokens.value().edit.accepts(edit_token));
+  EXPECT_TRUE(tokens.value().edit.accepts("second-edit-token-abcdef"));
+  for (const char* near : {"", "edit-token-for-tests-000", "edit-token-for-tests-00011", "EDIT-TOKEN-FOR-TESTS-0001",
+                           " edit-token-for-tests-0001"}) {
+    EXPECT_FALSE(tokens.value().edit.accepts(near)) << "«" << near << "»";
+  }
+  EXPECT_FALSE(TokenSet().accepts("")) << "an empty set accepts nothing, not even nothing";
+
+  const std::pair<const char*, const char*> refused[] = {
+      {"bakup lanxibk-0123456789abcdef0123456789abcdef", "口令文件第 1 行：服务名应为 backup 或 edit"},
+      {"\nedit short", "口令文件第 2 行：口令至少 16 个字符，且不含空白"},
+      {"edit", "口令文件第 1 行：口令至少 16 个字符，且不含空白"},
+  };
+  for (const auto& [text, message] : refused) EXPECT_EQ(parse_token_text(text).message(), message) << text;
+}
+
+TEST(Cors, OnlyConfiguredOriginsPassThePreflight) {
+  const CorsPolicy cors({"https://app.example", "capacitor://localhost"});
+  const auto preflight = [&](const char* origin) {
+    return cors.preflight(request("OPTIONS", "/lanxip-backup/upload/v1.1.0/pc",
+                                  {{"Origin", origin},
+                                   {"Access-Control-Request-Method", "POST"},
+                                   {"Access-Control-Request-Headers", "content-type,x-backup-token,x-backup-id"}}));
+  };
+  const auto allowed = preflight("https://app.example");
+  ASSERT_TRUE(allowed);
+  EXPECT_EQ(allowed->status, 204);
+  EXPECT_EQ(allowed->header("Access-Control-Allow-Origin"), "https://app.example");
+  EXPECT_NE(allowed->header("Access-Control-Allow-Headers").find("X-Backup-ID"), std::string::npos);
+  EXPECT_NE(allowed->header("Access-Control-Allow-Headers").find("X-Edit-Token"), std::string::npos);
+  EXPECT_EQ(allowed->header("Vary"), "Origin");
+  for (const char* other : {"https://evil.example", "https://app.example.evil", "null", "https://APP.example"}) {
+    const auto refused = preflight(other);
+    ASSERT_TRUE(refused) << other;
+    EXPECT_EQ(refused->status, 403) << other;
+    EXPECT_EQ(refused->header("Access-Control-Allow-Origin"), "") << other;
+  }
+  EXPECT_FALSE(cors.preflight(request("OPTIONS", "/x", {{"Origin", "https://app.example"}})))
+      << "an OPTIONS without a requested method is no preflight";
+
+  Response plain = json_response(200, "{}");
+  cors.decorate(request("GET", "/x", {{"Origin", "https://evil.example"}}), plain);
+  EXPECT_EQ(plain.header("Access-Control-Allow-Origin"), "");
+  cors.decorate(request("GET", "/x", {{"Origin", "capacitor://localhost"}}), plain);
+  EXPECT_EQ(plain.header("Access-Control-Allow-Origin"), "capacitor://localhost");
+}
+
+TEST(Router, RefusalsCarryCorsHeadersSoThePageCanReadThem) {
+  TempDir dir;
+  ManualClock clock;
+  const TokenSet backup_tokens({backup_token});
+  const TokenSet edit_tokens({edit_token});
+  BackupService backup({"/lanxip-backup", dir.path() / "backup"}, backup_tokens, clock);
+  EditService edit({dir.path() / "editing", {}, std::chrono::seconds(300)}, edit_tokens, clock);
+  const Router router(CorsPolicy({"https://app.example"}), &backup, &edit);
+  const auto refused = router.screen(request("GET", "/api/files", {{"Origin", "https://app.example"}}));
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 401);
+  EXPECT_EQ(refused->header("Access-Control-Allow-Origin"), "https://app.example");
+  EXPECT_EQ(router.screen(request("POST", "/lanxip-backup/upload/v1.1.0/pc"))->body, R"({"error":"备份口令不对"})");
+  EXPECT_FALSE(router.screen(request("GET", "/api/files", {{"X-Edit-Token", edit_token}})));
+
+  const Router backup_only(CorsPolicy({}), &backup, nullptr);
+  EXPECT_EQ(backup_only.handle(request("GET", "/api/files", {{"X-Edit-Token", edit_token}})).status, 404)
+      << "a service switched off answers nothing";
+}
+
+TEST(Text, PathsAndQueries) {
+  EXPECT_EQ(percent_decode("a%2Fb%e5%b0%8F"), "a/b\xe5\xb0\x8f");
+  for (const char* broken : {"%", "%2", "%zz", "a%00b"}) EXPECT_FALSE(percent_decode(broken)) << broken;
+  EXPECT_EQ(*segments_below("/api/files/a", "/api"), (std::vector<std::string_view>{"files", "a"}));
+  EXPECT_EQ(segments_below("/api", "/api")->size(), 0u);
+  EXPECT_FALSE(segments_below("/apiary", "/api"));
+  EXPECT_EQ(query_value("a=1&token=x%41", "token"), "xA");
+  EXPECT_FALSE(query_value("tokens=1", "token"));
+  EXPECT_EQ(iso_utc(std::chrono::system_clock::time_point{}), "1970-01-01T00:00:00.000Z");
+}
+
+TEST(ExchangeShape, CountsLiveRecords) {
+  const auto summary = check_exchange_shape(exchange_file(3, 2));
+  ASSERT_TRUE(summary.ok());
+  EXPECT_EQ(summary.value().records, 5u);
+  EXPECT_EQ(summary.value().live_records, 3u);
+  const auto marked = check_exchange_shape(
+      R"({"format":"lanxi-kb","version":1,"records":[{"deleted":true},{"deleted_at":"not a date"},{"deleted":"true"},3]})");
+  EXPECT_EQ(marked.value().live_records, 2u) << "a bad deletion time and a text 'true' leave a record live";
+  std::string many = R"({"format":"lanxi-kb","version":1,"records":[)";
+  for (int i = 0; i < 20001; ++i) many += i ? ",{}" : "{}";
+  EXPECT_EQ(check_exchange_shape(many + "]}").message(), "记录太多（20001 条），单次最多导入 20000 条。请分批导入。");
+  EXPECT_TRUE(check_exchange_shape(empty_exchange_file("2026-10-24T08:30:00.000Z")).ok());
+}
+
+TEST(KeyedMutex, OneOperationAtATimePerKey) {
+  KeyedMutex files;
+  std::atomic<int> inside{0};
+  std::atomic<int> most{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i) {
+    threads.emplace_back([&] {
+      for (int round = 0; round < 200; ++round) {
+        KeyedMutex::Guard guard(files, "notes");
+        const int now = ++inside;
+        most = std::max(most.load(), now);
+        --inside;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(most, 1);
+  KeyedMutex::Guard a(files, "a");
+  KeyedMutex::Guard b(files, "b");  // another key does not wait
+}
+
+TEST(Config, AWorkingExampleAndItsFaults) {
+  const auto config = parse_config(R"({
+    "listen": {"address": "127.0.0.1", "port": 8443},
+    "tls": {"certificate": "dev-cert.pem", "key": "/etc/key.pem"},
+    "data_dir": "data", "token_file": "tokens.txt",
+    "allowed_origins": ["http://localhost:5173"],
+    "backup": {"enabled": true},
+    "editing": {"enabled": true, "static_dir": "editor", "lease_seconds": 300},
+    "limits": {"body_bytes": 1048576, "connections": 64}
+  })",
+                                   "/srv/lanxi");
+  ASSERT_TRUE(config.ok()) << config.message();
+  EXPECT_EQ(config.value().tls->certificate, "/srv/lanxi/dev-cert.pem");
+  EXPECT_EQ(config.value().tls->key, "/etc/key.pem");
+  EXPECT_EQ(config.value().data_dir, "/srv/lanxi/data");
+  EXPECT_EQ(config.value().backup_base_path, "/lanxip-backup");
+  EXPECT_EQ(config.value().limits.body_bytes, 1048576u);
+  EXPECT_EQ(config.value().limits.header_bytes, 16u * 1024);
+
+  const std::string base = R"("data_dir":"d","token_file":"t","backup":{"enabled":true})";
+  const std::pair<std::string, const char*> faults[] = {
+      {"{" + base + "}", "配置缺少 tls（certificate 与 key）；只在本机测试时才可写 \"plain_http\": true"},
+      {R"({"plain_htpp":true,)" + base + "}", "配置里有不认识的项：plain_htpp"},
+      {R"({"plain_http":true,"tls":{"certificate":"c","key":"k"},)" + base + "}",
+       "配置同时写了 tls 和 plain_http，只能选一种"},
+      {R"({"plain_http":true,"listen":{"port":70000},)" + base + "}", "配置项 port 应该是 0–65535 之间的整数"},
+      {R"({"plain_http":true,"data_dir":"d","token_file":"t"})", "备份服务和编辑服务至少要开一个"},
+      {R"({"plain_http":true,"backup":{"enabled":true,"base_path":"/api"},"data_dir":"d","token_file":"t"})",
+       "backup.base_path 应以 / 开头，且不能是 / 或 /api"},
+      {"{", nullptr},
+  };
+  for (const auto& [text, message] : faults) {
+    const auto refused = parse_config(text, "/srv");
+    ASSERT_FALSE(refused.ok()) << text;
+    if (message) {
+      EXPECT_EQ(refused.message(), message) << text;
+    }
+  }
+  EXPECT_TRUE(parse_config(R"({"plain_http":true,)" + base + "}", "/srv").ok());
+}
+
+}  // namespace
+}  // namespace lanxi::server
