@@ -1,5 +1,5 @@
 import { execFileSync, spawn } from "node:child_process";
-import { mkdtempSync, readFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
@@ -39,7 +39,41 @@ describe("the desktop host", () => {
     expect(page.policy).not.toContain("unsafe-inline");
   });
 
-  test("answers null for both store files on a first start", async () => {
+  test("the policy admits exactly the start page's inline script and style", async () => {
+    const missing = await host.run<string[]>(
+      `const done = arguments[0];
+       (async () => {
+         const response = await fetch("/index.html");
+         const policy = response.headers.get("content-security-policy") ?? "";
+         const page = new DOMParser().parseFromString(await response.text(), "text/html");
+         const inline = [...page.querySelectorAll("script:not([src]), style")].map((element) => element.textContent ?? "");
+         const missing = [];
+         for (const text of inline) {
+           const digest = await crypto.subtle.digest("SHA-256", new TextEncoder().encode(text));
+           const hash = "'sha256-" + btoa(String.fromCharCode(...new Uint8Array(digest))) + "'";
+           if (!policy.includes(hash)) missing.push(text.slice(0, 40));
+         }
+         return inline.length === 0 ? ["no inline elements"] : missing;
+       })().then(done, (error) => done([String(error)]));`,
+    );
+    expect(missing).toEqual([]);
+  });
+
+  test("the window refuses to leave the interface, so no other page gets the bridge", async () => {
+    const after = await host.run<{ url: string; bridge: string }>(
+      `const done = arguments[0];
+       location.href = "https://example.org/";
+       setTimeout(() => done({ url: location.href, bridge: typeof window.lanxiHost }), 500);`,
+    );
+    expect(after.url.split("#")[0]).toBe("lanxi://app/index.html");
+    expect(after.bridge).toBe("object");
+  });
+
+  test("answers null for a store file that does not exist", async () => {
+    // The interface may already have written its first document; the host's
+    // answer for a missing file is what a first start sees.
+    rmSync(storeFile(host), { force: true });
+    rmSync(storeFile(host, "store.json.bak"), { force: true });
     expect(await host.run(invoke, "load_store", {})).toEqual(["ok", null]);
     expect(await host.run(invoke, "load_store_backup", {})).toEqual(["ok", null]);
   });

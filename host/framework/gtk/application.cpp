@@ -138,6 +138,7 @@ class GtkPlatformApplication final : public Application, public Windows {
     webkit_settings_set_enable_developer_extras(settings, !m_context.dev_server_url.empty());
     webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
     g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
 #ifdef LANXI_REPORT_LOAD
     g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
                        if (event == WEBKIT_LOAD_FINISHED) g_print("loaded-at-ms %" G_GINT64_FORMAT "\n", g_get_real_time() / 1000);
@@ -161,6 +162,32 @@ class GtkPlatformApplication final : public Application, public Windows {
 
     webkit_web_view_load_uri(view, start_url(config).c_str());
     gtk_widget_show_all(window);
+  }
+
+  /// Whether a URI is one of the interface's own pages, the only ones given the bridge.
+  bool own_page(std::string_view uri) const {
+    const std::string prefix = m_context.dev_server_url.empty() ? std::string(origin) + "/" : m_context.dev_server_url;
+    return uri.substr(0, prefix.size()) == prefix;
+  }
+
+  /// The window shows only the interface: the bridge must never reach another
+  /// page. A link the user follows to a web site opens in the user's browser.
+  static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && static_cast<GtkPlatformApplication*>(self)->own_page(uri)) {
+      return FALSE;
+    }
+    webkit_policy_decision_ignore(decision);
+    const bool web_link = uri.rfind("https://", 0) == 0 || uri.rfind("http://", 0) == 0;
+    if (web_link && webkit_navigation_action_is_user_gesture(action)) {
+      GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+      gtk_show_uri_on_window(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, uri.c_str(), GDK_CURRENT_TIME, nullptr);
+    }
+    return TRUE;
   }
 
   /// The web view's alert and confirm become native message boxes. Under automation
