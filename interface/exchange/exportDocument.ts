@@ -48,29 +48,28 @@ class SourcesTable {
 
 /** Ids mapped to their names; ids without a name are dropped. */
 function namesOf(ids: readonly string[], names: ReadonlyMap<string, string>): string[] {
-  return ids.flatMap((id) => {
+  const found: string[] = [];
+  for (const id of ids) {
     const name = names.get(id);
-    return name === undefined ? [] : [name];
-  });
+    if (name !== undefined) found.push(name);
+  }
+  return found;
 }
 
 function recordEntry(record: Record, sourceId: string | undefined, tagNames: ReadonlyMap<string, string>): ExchangeRecord {
+  // Members are added one by one in the file's order; optional ones only when they have a value.
+  const entry: Partial<ExchangeRecord> = { id: record.id, content: record.content };
+  if (sourceId !== undefined) entry.source_id = sourceId;
+  entry.shu = record.shu;
+  // A tag that is gone is written as its id, so that the import creates a tag of that name.
+  entry.tags = record.tag_ids.map((id) => tagNames.get(id) ?? id);
+  entry.symbols = namesOf(record.symbol_ids, symbolNameById);
+  entry.guas = namesOf(record.gua_ids, guaNameById);
   const date = exportDateText(record);
-  const derivation = record.derivation ?? "";
-  // Optional members are spread in place so that the keys keep the file's order.
-  return {
-    id: record.id,
-    content: record.content,
-    ...(sourceId !== undefined ? { source_id: sourceId } : {}),
-    shu: record.shu,
-    // A tag that is gone is written as its id, so that the import creates a tag of that name.
-    tags: record.tag_ids.map((id) => tagNames.get(id) ?? id),
-    symbols: namesOf(record.symbol_ids, symbolNameById),
-    guas: namesOf(record.gua_ids, guaNameById),
-    ...(date !== undefined ? { date } : {}),
-    ...(derivation.trim() !== "" ? { derivation } : {}),
-    ...(record.deleted_at ? { deleted_at: record.deleted_at } : {}),
-  };
+  if (date !== undefined) entry.date = date;
+  if (record.derivation && record.derivation.trim() !== "") entry.derivation = record.derivation;
+  if (record.deleted_at) entry.deleted_at = record.deleted_at;
+  return entry as ExchangeRecord;
 }
 
 /** What an export document is made of. */
