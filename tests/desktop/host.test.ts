@@ -95,6 +95,10 @@ describe("the desktop host", () => {
       "拒绝保存非法 JSON：第 1 行第 2 列：意外的文本结尾",
     ]);
     expect(await host.run(invoke, "format_disk", {})).toEqual(["error", true, "未知的命令：format_disk"]);
+    expect(
+      await host.run(`const done = arguments[0];
+        window.webkit.messageHandlers.lanxiHost.postMessage(42).then(done, (error) => done(String(error)));`),
+    ).toContain("无效的调用");
     expect(await host.run(invoke, "read_text_file", { path: "/etc/hostname" })).toEqual([
       "error",
       true,

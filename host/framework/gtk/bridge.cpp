@@ -96,6 +96,11 @@ struct Bridge::State {
   void handle(JSCValue* message, WebKitScriptMessageReply* reply) {
     auto* pending = new PendingReply{webkit_script_message_reply_ref(reply),
                                      JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)))};
+    if (!jsc_value_is_object(message)) {
+      pending->send(fail("无效的调用：应为 { command, args }"));
+      delete pending;
+      return;
+    }
     std::string name;
     commands::Arguments args;
     JSCValue* command_value = jsc_value_object_get_property(message, "command");
