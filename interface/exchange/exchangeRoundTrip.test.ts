@@ -100,6 +100,15 @@ describe("the export document", () => {
   });
 });
 
+test("the format document's full example fits the schema and imports without a single issue", () => {
+  const guide = readFileSync(new URL("../../docs/数据格式-v1.1.md", import.meta.url), "utf8");
+  const example = guide.slice(guide.indexOf("## 九、完整例子")).match(/```json\n([\s\S]*?)```/)?.[1] ?? "";
+  expect(validate(JSON.parse(example)), JSON.stringify(validate.errors)).toBe(true);
+  const report = checkImportText(example, known);
+  expect([report.errors, report.warnings]).toEqual([[], []]);
+  expect(report.summary).toBe("共 3 条，推算 1 组，全部可用。");
+});
+
 describe("round trips", () => {
   const exportText = async () => JSON.stringify(await buildExportDocument(exportedAt), null, 2);
 
