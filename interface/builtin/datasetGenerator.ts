@@ -234,7 +234,7 @@ const spots = [
   "车棚顶", "窗台", "晾衣架",
 ];
 
-const birds = ["喜鹊", "麻雀", "白鹭", "八哥", "灰鸽子", "燕子", "乌鸦", "斑鸠", "白头鹎", "画眉", "野鸭", "黄鹂", "鸟"];
+const birds = ["喜鹊", "麻雀", "白鹭", "八哥", "灰鸽子", "燕子", "乌鸦", "斑鸠", "白头鹎", "画眉", "灰椋鸟", "黄鹂", "鸟"];
 
 /** The figures a sentence mentions: a palace position, another position, a count and a second count. */
 interface Figures {
