@@ -1,7 +1,7 @@
 import { describe, expect, test } from "vitest";
 import { contentProblem } from "../data/validation";
 import { parseDrawMention } from "../lottery/drawMention";
-import { kindKeyOfLabel, lotteryKind } from "../lottery/kinds";
+import { kindKeyOfLabel, lotteryKinds } from "../lottery/kinds";
 import { validatePredictionNumbers } from "../lottery/predictionNumbers";
 import committed from "./builtinDataset.json";
 import { builtinPredictionsStamp, builtinRecordsStamp, loadBuiltinDataset, storedBuiltinRecord, type BuiltinDataset } from "./dataset";
@@ -38,23 +38,18 @@ describe("the committed built-in dataset", () => {
     ];
     for (const [id, text] of landmarks) expect(dataset.sources[id]).toBe(text);
 
-    const order = ["aomen", "hk", "fc", "dlt"] as const;
-    let previous = { kindIndex: 0, role: "flat", number: 0 };
-    for (const id of sourceIds) {
+    // 澳术, 香术, 福术, 体术; within a kind all 平码 from 01 to its maximum, then all 特码.
+    const expected = lotteryKinds.flatMap((kind) =>
+      (["flat", "special"] as const).flatMap((role) =>
+        Array.from({ length: role === "flat" ? kind.flatMax : kind.specialMax }, (_, index) => [kind.key, role, index + 1]),
+      ),
+    );
+    const parsed = sourceIds.map((id) => {
       const { kind, role, number, mention } = sourceDraw(id);
-      expect(mention.draw).toBe(dataset.sources[id]);
-      expect(mention.hitIndex).toBe(0);
-      const kindIndex = order.indexOf(kind);
-      const max = role === "flat" ? lotteryKind(kind).flatMax : lotteryKind(kind).specialMax;
-      // Each next source is the next number of the same part, or the first number of the next part.
-      const next =
-        kindIndex === previous.kindIndex && role === previous.role
-          ? number === previous.number + 1
-          : number === 1 && (kindIndex === previous.kindIndex ? role === "special" : kindIndex === previous.kindIndex + 1 && role === "flat");
-      expect(next, id).toBe(true);
-      expect(number).toBeLessThanOrEqual(max);
-      previous = { kindIndex, role, number: number ?? 0 };
-    }
+      expect([mention.draw, mention.hitIndex], id).toEqual([dataset.sources[id], 0]);
+      return [kind, role, number];
+    });
+    expect(parsed).toEqual(expected);
   });
 
   test("groups 1189 records by source in source order, 3 to 5 each, with the expected counts and totals", () => {
