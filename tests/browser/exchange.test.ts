@@ -31,7 +31,7 @@ test.describe("the import wizard", () => {
     const text = mixedFile(stamp);
     await pickFile(page, "混合.json", text);
 
-    await expect(page.getByRole("heading", { level: 2, name: "检查结果" })).toBeVisible();
+    await expect(page.getByRole("heading", { level: 2, name: "检查结果" })).toBeFocused();
     await expect(page.locator(".import-steps li[aria-current=step]")).toHaveText("2看报告");
     await expect(page.getByText("混合.json")).toBeVisible();
     await expect(page.getByText("共 22 条：可用 12 条，有问题 10 处。")).toBeVisible();

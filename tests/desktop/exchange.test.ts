@@ -148,3 +148,23 @@ describe("export and import on the desktop", () => {
     );
   });
 });
+
+describe("a file the host cannot read", () => {
+  let host: HostSession;
+  beforeAll(async () => {
+    const missing = join(mkdtempSync(join(tmpdir(), "lanxi-exchange-missing-")), "不存在.json");
+    host = await startHost({ env: { LANXI_TEST_DIALOG_PATH: missing } });
+  });
+  afterAll(async () => {
+    await host?.close();
+  });
+
+  test("shows the host's read failure once in an alert and stays on the first step", async () => {
+    await host.run(`const done = arguments[0]; location.hash = "#/import"; done(null);`);
+    expect(await host.run(waitForStep, "导入记录")).toBe(true);
+    expect(await host.run(clickButton, "选择 JSON 文件")).toBe(true);
+    expect(await host.run(waitForText, "[role=alertdialog] .dialog-message")).toBe("读取文件失败：No such file or directory");
+    expect(await host.run(clickButton, "知道了")).toBe(true);
+    expect(await host.run(waitForStep, "导入记录")).toBe(true);
+  });
+});

@@ -36,6 +36,14 @@ const SHOWN_ISSUES = 8;
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
+const READ_FAILED = "读取文件失败：";
+
+/** The alert text of a failed read; the host's own message already starts with the same words, which are not doubled. */
+function readFailureText(error: unknown): string {
+  const message = messageOf(error);
+  return message.startsWith(READ_FAILED) ? message : READ_FAILED + message;
+}
+
 function TopBar({ onBack }: { onBack: () => void }) {
   return (
     <div class="top-bar">
@@ -63,12 +71,13 @@ function StepIndicator({ step }: { step: Step }) {
   );
 }
 
-function StepTitle({ title, subtitle }: { title: string; subtitle?: string }) {
+function StepTitle({ title, subtitle, takeFocus }: { title: string; subtitle?: string; takeFocus: boolean }) {
   const heading = useRef<HTMLHeadingElement>(null);
-  // A new step takes the focus to its title, so that keyboard and screen reader users start there.
+  // A new step takes the focus to its title, so that keyboard and screen reader users start there;
+  // the wizard's first step leaves the focus where the page put it.
   useEffect(() => {
-    if (document.activeElement !== document.body) heading.current?.focus();
-  }, [title]);
+    if (takeFocus) heading.current?.focus();
+  }, []);
   return (
     <div>
       <h2 ref={heading} class="import-step-title" tabIndex={-1}>
@@ -97,7 +106,14 @@ function IssueList({ title, issues, errors }: { title: string; issues: ImportIss
   );
 }
 
-function PickStep({ onText, onFailure }: { onText: (name: string, text: string) => void; onFailure: (error: unknown) => void }) {
+interface PickStepProps {
+  onText: (name: string, text: string) => void;
+  onFailure: (error: unknown) => void;
+  /** False on the wizard's first render, true when the user came back to this step. */
+  takeFocus: boolean;
+}
+
+function PickStep({ onText, onFailure, takeFocus }: PickStepProps) {
   const input = useRef<HTMLInputElement>(null);
   const [over, setOver] = useState(false);
   const readFile = (file: File) => file.text().then((text) => onText(file.name, text), onFailure);
@@ -127,7 +143,7 @@ function PickStep({ onText, onFailure }: { onText: (name: string, text: string) 
   };
   return (
     <>
-      <StepTitle title="导入记录" subtitle="从电脑上的 JSON 文件导入；格式见 docs/数据格式-v1.1.md" />
+      <StepTitle title="导入记录" subtitle="从电脑上的 JSON 文件导入；格式见 docs/数据格式-v1.1.md" takeFocus={takeFocus} />
       <div
         class={over ? "import-drop is-over" : "import-drop"}
         onDragOver={(event) => {
@@ -173,7 +189,7 @@ function ReportStep({ state, onMode, onImport, onReset }: ReportStepProps) {
   );
   return (
     <>
-      <StepTitle title="检查结果" subtitle={state.fileName} />
+      <StepTitle title="检查结果" subtitle={state.fileName} takeFocus />
       <p class="import-summary">{report.summary}</p>
       {report.errors.length > 0 && <IssueList title={`不能导入的（${report.errors.length}）`} issues={report.errors} errors />}
       {report.warnings.length > 0 && <IssueList title={`提示（${report.warnings.length}）`} issues={report.warnings} errors={false} />}
@@ -204,7 +220,7 @@ function DoneStep({ result, onRecords, onAgain }: { result: ImportResult; onReco
   const restoredPart = choicesRestored > 0 ? `，恢复 ${choicesRestored} 个号码的来源选择` : "";
   return (
     <>
-      <StepTitle title="导入完成" />
+      <StepTitle title="导入完成" takeFocus />
       <p class="import-summary">{plan.summary}</p>
       {predictionsAdded + predictionsUpdated > 0 && (
         <p class="import-note">{`推算：新增 ${predictionsAdded} 组、更新 ${predictionsUpdated} 组${restoredPart}。`}</p>
@@ -235,7 +251,10 @@ export function ImportWizard({ onClosed, onDone }: { onClosed?: () => void; onDo
   const dialog = useDialog();
   const [state, setState] = useState<WizardState>(START);
   const mounted = useRef(true);
+  // True until the first render is done: only later steps move the focus.
+  const firstRender = useRef(true);
   useEffect(() => {
+    firstRender.current = false;
     mounted.current = true;
     return () => {
       mounted.current = false;
@@ -249,7 +268,7 @@ export function ImportWizard({ onClosed, onDone }: { onClosed?: () => void; onDo
     const report = checkImportText(text, { knownSymbols, knownGuas });
     update(() => ({ ...START, step: "report", fileName, report }));
   };
-  const readFailed = (error: unknown) => void dialog.alert(`读取文件失败：${messageOf(error)}`);
+  const readFailed = (error: unknown) => void dialog.alert(readFailureText(error));
   const reset = () => update(() => START);
 
   // Set from the first press until the import ends, so that a second press while the
@@ -281,7 +300,7 @@ export function ImportWizard({ onClosed, onDone }: { onClosed?: () => void; onDo
     <div class="import-wizard">
       <TopBar onBack={() => (onClosed ? onClosed() : goBack())} />
       <StepIndicator step={step} />
-      {step === "pick" && <PickStep onText={takeText} onFailure={readFailed} />}
+      {step === "pick" && <PickStep onText={takeText} onFailure={readFailed} takeFocus={!firstRender.current} />}
       {step === "report" && report && (
         <ReportStep
           state={{ ...state, report }}
