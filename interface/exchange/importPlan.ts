@@ -49,9 +49,9 @@ export function recordMatchKey(record: Pick<Record, "content" | "shu" | "occurre
   return JSON.stringify([record.content, record.shu, record.occurred_at]);
 }
 
-function newStoredRecord(draft: ImportDraft, { now, newId }: PlanOptions): Record {
+/** The draft's record fields (everything but the id, the stamps and the deletion), lists copied. */
+function recordFields(draft: ImportDraft) {
   return {
-    id: draft.id ?? newId(),
     content: draft.content,
     source: draft.source,
     shu: draft.shu,
@@ -61,10 +61,11 @@ function newStoredRecord(draft: ImportDraft, { now, newId }: PlanOptions): Recor
     tag_ids: [...draft.tag_ids],
     symbol_ids: [...draft.symbol_ids],
     gua_ids: [...draft.gua_ids],
-    created_at: now,
-    updated_at: now,
-    deleted_at: draft.deleted_at,
   };
+}
+
+function newStoredRecord(draft: ImportDraft, { now, newId }: PlanOptions): Record {
+  return { id: draft.id ?? newId(), ...recordFields(draft), created_at: now, updated_at: now, deleted_at: draft.deleted_at };
 }
 
 function sameMultiset(a: readonly string[], b: readonly string[]): boolean {
@@ -92,20 +93,7 @@ function sameAsStored(stored: Record, draft: ImportDraft): boolean {
 
 /** The stored record with the draft's fields, keeping its own id and creation time. */
 function updatedRecord(stored: Record, draft: ImportDraft, now: string): Record {
-  return {
-    ...stored,
-    content: draft.content,
-    source: draft.source,
-    shu: draft.shu,
-    occurred_at: draft.occurred_at,
-    occurred_precision: draft.occurred_precision,
-    derivation: draft.derivation,
-    tag_ids: [...draft.tag_ids],
-    symbol_ids: [...draft.symbol_ids],
-    gua_ids: [...draft.gua_ids],
-    deleted_at: draft.deleted_at,
-    updated_at: now,
-  };
+  return { ...stored, ...recordFields(draft), deleted_at: draft.deleted_at, updated_at: now };
 }
 
 function planReplace(stored: readonly Record[], drafts: readonly ImportDraft[], options: PlanOptions): MergePlan {
