@@ -70,6 +70,8 @@ function newStoredRecord(draft: ImportDraft, { now, newId }: PlanOptions): Recor
 
 function sameMultiset(a: readonly string[], b: readonly string[]): boolean {
   if (a.length !== b.length) return false;
+  // Lists in the same order need no sorting; that is the common case of a file read back.
+  if (a.every((value, index) => value === b[index])) return true;
   const left = [...a].sort();
   const right = [...b].sort();
   return left.every((value, index) => value === right[index]);
