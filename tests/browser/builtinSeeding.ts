@@ -15,9 +15,13 @@ export const builtinSeedingFlags = [recordsFlagName({ demo: false, seedDemoData:
  * @example
  *   await skipBuiltinSeeding(page);
  *   await page.goto("/");
+ *   await skipBuiltinSeeding(page, "--v1.0.3"); // a page under /lanxiweb/v1.0.3/
  */
-export async function skipBuiltinSeeding(page: Page): Promise<void> {
-  await page.addInitScript((keys) => {
-    for (const key of keys) localStorage.setItem(key, "1");
-  }, builtinSeedingFlags);
+export async function skipBuiltinSeeding(page: Page, deploymentSuffix = ""): Promise<void> {
+  await page.addInitScript(
+    ({ keys, suffix }) => {
+      for (const key of keys) localStorage.setItem(key + suffix, "1");
+    },
+    { keys: builtinSeedingFlags, suffix: deploymentSuffix },
+  );
 }

@@ -2,12 +2,15 @@ import type { Page } from "@playwright/test";
 import type { Record } from "../../interface/data/record";
 import { storedRecord } from "../../interface/data/testRecords";
 import { expect, test } from "./harness";
+import { skipBuiltinSeeding } from "./builtinSeeding";
 
 /**
  * Stands in for the desktop host's bridge: two files in memory and a log of the
  * commands, kept on window.fakeHost so the test can read them.
  */
 async function withFakeHost(page: Page, files: { store: string | null; backup: string | null }) {
+  // These starts are about the document the host hands over, not the built-in records.
+  await skipBuiltinSeeding(page);
   await page.addInitScript((initial) => {
     const host = { ...initial, calls: [] as string[], saved: [] as string[] };
     Object.assign(window, {

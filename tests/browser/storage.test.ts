@@ -4,6 +4,7 @@ import type { Page } from "@playwright/test";
 import type { Record } from "../../interface/data/record";
 import { storedRecord } from "../../interface/data/testRecords";
 import { expect, test } from "./harness";
+import { skipBuiltinSeeding } from "./builtinSeeding";
 
 const record = (id: string, extra: Partial<Record> = {}): Record => storedRecord({ id, content: `内容 ${id}`, ...extra });
 const tag = { id: "tag.1", name: "白鹭", color: null, created_at: "2026-01-01T00:00:00.000Z" };
@@ -153,6 +154,7 @@ test.describe("start-up in a time zone west of UTC", () => {
   test.use({ timezoneId: "America/New_York" });
 
   test("the list counts the stored live records, and start-up corrects a day-precision time", async ({ page }) => {
+    await skipBuiltinSeeding(page);
     await openBlank(page);
     await seedDatabase(page, "lanxi", 2, [record("rec.a", { occurred_at: "2026-03-05T00:00:00.000Z" }), record("rec.b"), record("rec.gone", { deleted_at: "2026-02-01T00:00:00.000Z" })], []);
     await page.goto("/");
@@ -175,6 +177,7 @@ test.describe("start-up in a time zone west of UTC", () => {
 
 test.describe("start-up on the browser database", () => {
   test("a page under /lanxiweb/v1.0.3/ uses its own database and brings the old one's records over", async ({ page }) => {
+    await skipBuiltinSeeding(page, "--v1.0.3");
     await page.route("**/lanxiweb/v1.0.3/**", (route) => {
       const path = new URL(route.request().url()).pathname.replace("/lanxiweb/v1.0.3/", "") || "index.html";
       return route.fulfill({ contentType: types[extname(path)] ?? "application/octet-stream", body: readFileSync(resolve(built, path)) });
