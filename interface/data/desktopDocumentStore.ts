@@ -102,14 +102,14 @@ export class DesktopDocumentStore implements StorageBackend {
   }
 
   async put(record: Record): Promise<void> {
-    upsert((await this.ensureLoaded()).records, record);
+    upsertAll((await this.ensureLoaded()).records, [record]);
     await this.persist();
   }
 
   async putMany(records: readonly Record[]): Promise<void> {
     const document = await this.ensureLoaded();
     if (records.length === 0) return;
-    for (const record of records) upsert(document.records, record);
+    upsertAll(document.records, records);
     await this.persist();
   }
 
@@ -125,14 +125,27 @@ export class DesktopDocumentStore implements StorageBackend {
   async putTags(tags: readonly Tag[]): Promise<void> {
     const document = await this.ensureLoaded();
     if (tags.length === 0) return;
-    for (const tag of tags) upsert(document.tags, tag);
+    upsertAll(document.tags, tags);
     await this.persist();
   }
 }
 
-/** Replaces the entry with the same id in place, or appends a copy. */
-function upsert<T extends { id: string }>(list: T[], entry: T): void {
-  const index = list.findIndex((existing) => existing.id === entry.id);
-  if (index === -1) list.push(deepCopy(entry));
-  else list[index] = deepCopy(entry);
+/**
+ * Replaces each entry with the same id in place, or appends a copy. One index
+ * serves the whole batch, so an import of thousands of rows stays linear.
+ */
+function upsertAll<T extends { id: string }>(list: T[], entries: readonly T[]): void {
+  const positions = new Map<string, number>();
+  list.forEach((existing, index) => {
+    if (!positions.has(existing.id)) positions.set(existing.id, index);
+  });
+  for (const entry of entries) {
+    const index = positions.get(entry.id);
+    if (index === undefined) {
+      positions.set(entry.id, list.length);
+      list.push(deepCopy(entry));
+    } else {
+      list[index] = deepCopy(entry);
+    }
+  }
 }
