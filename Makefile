@@ -36,7 +36,7 @@ host-asan: interface
 # The backup and editing server with its tests (the interface build is not needed).
 servers: deps
 	cmake -S . -B $(HOST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANXI_INTERFACE_DIR=$(CURDIR)/$(UI_DIR) >/dev/null
-	cmake --build $(HOST_DIR) --target lanxi-server server_unit_tests
+	cmake --build $(HOST_DIR) --target lanxi-server server_unit_tests server_integration_tests
 
 lint: deps
 	npx tsc --noEmit -p .

@@ -77,6 +77,10 @@ class Registration {
   Connection& m_connection;
 };
 
+Response too_large(const Limits& limits) {
+  return error_response(413, "请求内容太大（最多 " + std::to_string(limits.body_bytes / (1024 * 1024)) + " MB）");
+}
+
 Request head_of(const http::request<http::string_body>& message) {
   std::vector<Header> headers;
   for (const auto& field : message) headers.push_back({std::string(field.name_string()), std::string(field.value())});
@@ -136,6 +140,11 @@ net::awaitable<void> serve_requests(Stream& stream, Shared& shared, Connection& 
     error_code ec;
     co_await http::async_read_header(stream, buffer, parser, net::redirect_error(net::use_awaitable, ec));
     connection.idle = false;
+    // The parser already compares a declared Content-Length with the body limit.
+    if (ec == http::error::body_limit) {
+      co_await write_response(stream, shared, too_large(shared.limits), 11, false, false);
+      co_return;
+    }
     if (ec == http::error::header_limit) {
       co_await write_response(stream, shared, error_response(431, "请求头太大"), 11, false, false);
       co_return;
@@ -155,8 +164,7 @@ net::awaitable<void> serve_requests(Stream& stream, Shared& shared, Connection& 
     // Limits and path checks come before any body byte is read.
     const auto length = parser.content_length();
     if (length && *length > shared.limits.body_bytes) {
-      const auto text = "请求内容太大（最多 " + std::to_string(shared.limits.body_bytes / (1024 * 1024)) + " MB）";
-      co_await write_response(stream, shared, error_response(413, text), version, false, head_only);
+      co_await write_response(stream, shared, too_large(shared.limits), version, false, head_only);
       co_return;
     }
     if (auto refusal = shared.router.screen(request)) {
@@ -174,8 +182,7 @@ net::awaitable<void> serve_requests(Stream& stream, Shared& shared, Connection& 
     beast::get_lowest_layer(stream).expires_after(shared.limits.body_timeout);
     co_await http::async_read(stream, buffer, parser, net::redirect_error(net::use_awaitable, ec));
     if (ec == http::error::body_limit) {
-      const auto text = "请求内容太大（最多 " + std::to_string(shared.limits.body_bytes / (1024 * 1024)) + " MB）";
-      co_await write_response(stream, shared, error_response(413, text), version, false, head_only);
+      co_await write_response(stream, shared, too_large(shared.limits), version, false, head_only);
       co_return;
     }
     if (ec) co_return;

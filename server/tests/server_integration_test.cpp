@@ -1,0 +1,274 @@
+// The real server on loopback over TLS, driven by a real HTTP client.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <simdjson.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
+
+#include "https_client.h"
+#include "json/json_check.h"
+#include "server_process.h"
+#include "service_fixture.h"
+#include "test_files.h"
+
+namespace lanxi::server {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace lanxi::server::testing;
+using namespace std::chrono_literals;
+using lanxi::testing::read_bytes;
+using lanxi::testing::TempDir;
+using lanxi::testing::write_bytes;
+
+std::string field(const std::string& json, const char* pointer) {
+  simdjson::dom::parser parser;
+  simdjson::dom::element value;
+  if (parser.parse(json).at_pointer(pointer).get(value) != simdjson::SUCCESS) return "";
+  std::string_view text;
+  if (value.get_string().get(text) == simdjson::SUCCESS) return std::string(text);
+  return simdjson::minify(value);
+}
+
+/// One browser of the editing page: its own connection, token and holder id.
+class Editor {
+ public:
+  Editor(const ServerProcess& server, std::string holder)
+      : m_client(server.port(), server.ca_file()), m_holder(std::move(holder)) {}
+
+  Reply call(const std::string& method, const std::string& target, const std::string& body = {}) {
+    std::vector<Header> headers{{"X-Edit-Token", edit_token}, {"X-Holder", m_holder}};
+    if (!body.empty()) headers.push_back({"Content-Type", "application/json"});
+    return m_client.send(method, "/api" + target, headers, body);
+  }
+  Reply lock(const std::string& name) { return call("POST", "/files/" + name + "/lock", holder_body()); }
+  Reply unlock(const std::string& name) { return call("DELETE", "/files/" + name + "/lock"); }
+  std::string etag(const std::string& name) { return field(call("GET", "/files/" + name).body, "/etag"); }
+  Reply save(const std::string& name, const std::string& content, const std::string& etag) {
+    return call("PUT", "/files/" + name,
+                "{\"content\":" + content + ",\"etag\":\"" + etag + "\",\"holder\":\"" + m_holder + "\"}");
+  }
+
+ private:
+  std::string holder_body() const { return "{\"holder\":\"" + m_holder + "\"}"; }
+  HttpClient m_client;
+  std::string m_holder;
+};
+
+/// A body of about `size` bytes whose content names its upload id.
+std::string upload_body(const std::string& id, size_t size) {
+  std::string records;
+  for (int i = 0; records.size() < size; ++i) {
+    if (i) records += ',';
+    records += R"({"content":")" + id + "-" + std::to_string(i) + R"( 鸟从东南飞向西北，落在门前的槐树上","shu":)" +
+               std::to_string(i % 101) + "}";
+  }
+  return R"({"format":"lanxi-kb","version":1,"exported_at":")" + id + R"(","records":[)" + records + "]}";
+}
+
+std::vector<Header> upload_headers(const std::string& id) {
+  return {{"Content-Type", "application/json"}, {"X-Backup-Token", backup_token}, {"X-Backup-ID", id}};
+}
+
+class ServerTest : public ::testing::Test {
+ protected:
+  TempDir m_dir;
+};
+
+TEST_F(ServerTest, TwoHoldersContendForOneFile) {
+  ServerProcess server(m_dir.path());
+  Editor first(server, "小林#3fa2");
+  Editor second(server, "老王#0001");
+  ASSERT_EQ(first.call("POST", "/files", R"({"name":"notes"})").status, 201);
+
+  ASSERT_EQ(first.lock("notes").status, 200);
+  const auto refused = second.lock("notes");
+  EXPECT_EQ(refused.status, 409);
+  EXPECT_EQ(field(refused.body, "/error"), "「小林」正在编辑这份文件");
+  EXPECT_EQ(field(second.call("GET", "/files").body, "/files/0/lock/holder"), "小林#3fa2");
+
+  const std::string tag = second.etag("notes");
+  EXPECT_EQ(second.save("notes", exchange_file(2), tag).status, 409) << "a non-holder cannot save";
+  EXPECT_EQ(second.unlock("notes").status, 409) << "nor release another's lock";
+
+  EXPECT_EQ(first.unlock("notes").status, 200);
+  EXPECT_EQ(second.lock("notes").status, 200);
+  EXPECT_EQ(first.lock("notes").status, 409);
+  const auto saved = second.save("notes", exchange_file(2), tag);
+  EXPECT_EQ(saved.status, 200) << saved.body;
+  EXPECT_EQ(first.save("notes", exchange_file(3), tag).status, 409) << "stale etag and someone else's lock";
+}
+
+TEST_F(ServerTest, ALeaseThatIsNotRenewedRunsOut) {
+  ServerProcess server(m_dir.path(), {.tls = true, .lease_seconds = 1, .extra_config = {}});
+  Editor first(server, "a#0001");
+  Editor second(server, "b#0002");
+  ASSERT_EQ(first.call("POST", "/files", R"({"name":"notes"})").status, 201);
+  ASSERT_EQ(first.lock("notes").status, 200);
+  EXPECT_EQ(second.lock("notes").status, 409);
+  std::this_thread::sleep_for(1100ms);
+  EXPECT_EQ(second.lock("notes").status, 200) << "the first holder left without releasing";
+}
+
+TEST_F(ServerTest, AStaleEtagIsRefused) {
+  ServerProcess server(m_dir.path());
+  Editor editor(server, "a#0001");
+  editor.call("POST", "/files", R"({"name":"notes"})");
+  const std::string old_tag = editor.etag("notes");
+  const auto first = editor.save("notes", exchange_file(1, 0, "first"), old_tag);
+  ASSERT_EQ(first.status, 200);
+  const auto stale = editor.save("notes", exchange_file(1, 0, "second"), old_tag);
+  EXPECT_EQ(stale.status, 409);
+  EXPECT_EQ(field(stale.body, "/error"), "文件已被别人改过，请刷新后再改");
+  EXPECT_EQ(field(editor.call("GET", "/files/notes").body, "/content"), exchange_file(1, 0, "first"));
+  EXPECT_EQ(editor.save("notes", exchange_file(1, 0, "second"), field(first.body, "/etag")).status, 200);
+}
+
+TEST_F(ServerTest, DeleteMovesTheFileToTheRecycleFolderAndOutOfTheList) {
+  ServerProcess server(m_dir.path());
+  Editor editor(server, "a#0001");
+  editor.call("POST", "/files", R"({"name":"notes","content":)" + exchange_file(4) + "}");
+  editor.call("POST", "/files", R"({"name":"other"})");
+  ASSERT_EQ(editor.call("DELETE", "/files/notes").status, 200);
+  const auto list = editor.call("GET", "/files").body;
+  EXPECT_EQ(field(list, "/files/0/name"), "other");
+  EXPECT_EQ(field(list, "/files/1/name"), "");
+  std::vector<fs::path> recycled;
+  for (const auto& entry : fs::directory_iterator(m_dir.path() / "data/editing/recycle")) recycled.push_back(entry);
+  ASSERT_EQ(recycled.size(), 1u);
+  EXPECT_TRUE(recycled[0].filename().string().starts_with("notes."));
+  EXPECT_EQ(read_bytes(recycled[0]), exchange_file(4));
+}
+
+TEST_F(ServerTest, BackupUploadRetryAndLatestOverTls) {
+  ServerProcess server(m_dir.path());
+  HttpClient client(server.port(), server.ca_file());
+  const std::string body = upload_body("one", 4000);
+  const auto stored = client.send("POST", "/lanxip-backup/upload/v1.1.0/pc", upload_headers("0123abcd"), body);
+  ASSERT_EQ(stored.status, 200) << stored.body << stored.error;
+  EXPECT_EQ(client.send("POST", "/lanxip-backup/upload/v1.1.0/pc", upload_headers("0123abcd"), body).body, stored.body);
+  const auto latest = client.send("GET", std::string("/lanxip-backup/latest/v1.1.0/pc?token=") + backup_token);
+  EXPECT_EQ(latest.status, 200);
+  EXPECT_EQ(latest.body, body);
+  EXPECT_EQ(client.send("GET", "/lanxip-backup/latest/v1.1.0/app?token=x").status, 401);
+
+  const auto preflight = client.send("OPTIONS", "/lanxip-backup/upload/v1.1.0/pc",
+                                     {{"Origin", "https://app.example"}, {"Access-Control-Request-Method", "POST"}});
+  EXPECT_EQ(preflight.status, 204);
+  EXPECT_EQ(preflight.header("Access-Control-Allow-Origin"), "https://app.example");
+  const auto page = client.send("GET", "/");
+  EXPECT_EQ(page.status, 200);
+  EXPECT_EQ(page.header("Content-Type"), "text/html; charset=utf-8");
+}
+
+TEST_F(ServerTest, PlainHttpIsNotSpokenOnTheTlsPort) {
+  ServerProcess server(m_dir.path());
+  HttpClient plain(server.port(), "");
+  EXPECT_EQ(plain.send("GET", "/").status, 0);
+  HttpClient trusting_nothing(server.port(), m_dir.path() / "tokens.txt");
+  EXPECT_EQ(trusting_nothing.send("GET", "/").status, 0) << "the client checks the certificate";
+  HttpClient tls(server.port(), server.ca_file());
+  EXPECT_EQ(tls.send("GET", "/").status, 200);
+}
+
+TEST_F(ServerTest, AnOversizedBodyIsRefusedWithoutTheServerGrowing) {
+  ServerProcess server(m_dir.path());
+  HttpClient client(server.port(), server.ca_file());
+  auto headers = upload_headers("big");
+  headers.push_back({"Content-Length", std::to_string(200ull * 1024 * 1024)});
+  const auto refused = client.send_head_only("POST", "/lanxip-backup/upload/v1.1.0/pc", headers);
+  EXPECT_EQ(refused.status, 413) << refused.error;
+  EXPECT_EQ(field(refused.body, "/error"), "请求内容太大（最多 32 MB）");
+
+  // Unauthenticated uploads are refused from their head, before their body.
+  std::vector<Header> anonymous{{"Content-Length", std::to_string(20ull * 1024 * 1024)}};
+  EXPECT_EQ(HttpClient(server.port(), server.ca_file())
+                .send_head_only("POST", "/lanxip-backup/upload/v1.1.0/pc", anonymous)
+                .status,
+            401);
+
+  const long before = server.resident_kib();
+  std::vector<std::thread> senders;
+  for (int i = 0; i < 8; ++i) {
+    senders.emplace_back([&] {
+      HttpClient sender(server.port(), server.ca_file());
+      sender.send_head_only("POST", "/lanxip-backup/upload/v1.1.0/pc", headers, 16ull * 1024 * 1024);
+      HttpClient(server.port(), server.ca_file())
+          .send_head_only("POST", "/lanxip-backup/upload/v1.1.0/pc", anonymous, 16ull * 1024 * 1024);
+    });
+  }
+  for (auto& sender : senders) sender.join();
+  const long after = server.resident_kib();
+  EXPECT_LT(after - before, 16 * 1024) << "resident memory grew from " << before << " to " << after << " KiB";
+  EXPECT_EQ(HttpClient(server.port(), server.ca_file()).send("GET", "/").status, 200) << "still serving";
+}
+
+TEST_F(ServerTest, AKillDuringUploadsLeavesOnlyCompleteFiles) {
+  auto server = std::make_unique<ServerProcess>(m_dir.path());
+  std::atomic<bool> go{true};
+  std::atomic<int> answered{0};
+  std::vector<std::thread> uploaders;
+  for (int t = 0; t < 6; ++t) {
+    uploaders.emplace_back([&, t] {
+      HttpClient client(server->port(), server->ca_file());
+      for (int n = 0; go; ++n) {
+        const std::string id = "t" + std::to_string(t) + "-" + std::to_string(n);
+        const auto reply =
+            client.send("POST", "/lanxip-backup/upload/v1.1.0/pc", upload_headers(id), upload_body(id, 1024 * 1024));
+        if (reply.status == 200) ++answered;
+      }
+    });
+  }
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (answered < 12 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+  ASSERT_GE(answered, 12) << "uploads are not getting through";
+  EXPECT_EQ(server->stop(SIGKILL), 128 + SIGKILL);
+  go = false;
+  for (auto& uploader : uploaders) uploader.join();
+
+  const fs::path folder = m_dir.path() / "data/backup/v1.1.0/pc";
+  int complete = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename();
+    if (name.front() == '.') continue;  // a temporary, never listed
+    const std::string id = name.substr(20, name.size() - 25);
+    EXPECT_EQ(read_bytes(entry.path()), upload_body(id, 1024 * 1024)) << name << " is torn";
+    ++complete;
+  }
+  EXPECT_GE(complete, 12);
+  EXPECT_LE(complete, 30);
+
+  ServerProcess restarted(m_dir.path());
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    EXPECT_NE(entry.path().filename().string().front(), '.') << "temporaries are cleared at start";
+  }
+  const auto latest = HttpClient(restarted.port(), restarted.ca_file())
+                          .send("GET", std::string("/lanxip-backup/latest/v1.1.0/pc?token=") + backup_token);
+  EXPECT_EQ(latest.status, 200);
+  EXPECT_TRUE(json::is_valid_json(latest.body));
+}
+
+TEST_F(ServerTest, SigtermStopsItCleanly) {
+  ServerProcess server(m_dir.path(), {.tls = false, .lease_seconds = 300, .extra_config = {}});
+  Editor idle(server, "a#0001");
+  EXPECT_EQ(idle.call("GET", "/files").status, 200);  // leaves a kept-alive connection open
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(server.stop(SIGTERM), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "an idle connection does not hold up the stop";
+}
+
+TEST_F(ServerTest, TheConnectionCapClosesConnectionsBeyondIt) {
+  ServerProcess server(m_dir.path(),
+                       {.tls = false, .lease_seconds = 300, .extra_config = R"("limits":{"connections":2})"});
+  Editor a(server, "a#1");
+  Editor b(server, "b#2");
+  Editor c(server, "c#3");
+  EXPECT_EQ(a.call("GET", "/files").status, 200);
+  EXPECT_EQ(b.call("GET", "/files").status, 200);
+  EXPECT_EQ(c.call("GET", "/files").status, 0) << "a third connection is closed at once";
+}
+
+}  // namespace
+}  // namespace lanxi::server
