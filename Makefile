@@ -65,5 +65,9 @@ bench: host
 	cmake --build $(HOST_DIR) --target benchmarks
 	bash bench/run.sh $(HOST_DIR)
 
+bench-servers: servers
+	cmake --build $(HOST_DIR) --target server_load
+	$(HOST_DIR)/bench/server_load 200 5
+
 clean:
 	rm -rf $(BUILD)

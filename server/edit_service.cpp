@@ -159,10 +159,17 @@ Response EditService::handle(const Request& request) {
   if (!segments) return m_static.serve(request);
   if (segments->size() == 1) return request.method == "GET" ? list() : create(request);
   const std::string name = *percent_decode((*segments)[1]);
-  KeyedMutex::Guard guard(m_files, name);
+  // Leases are atomic in their own table; a lock taken while a save is being written
+  // is simply later than that save, and the etag keeps the holder from overwriting it.
   if (segments->size() == 3) return request.method == "POST" ? take_lock(request, name) : release_lock(request, name);
+  KeyedMutex::Guard guard(m_files, name);
   if (request.method == "GET") return read(name);
   return request.method == "PUT" ? save(request, name) : remove(request, name);
+}
+
+bool EditService::is_quick(const Request& head) const {
+  const auto segments = segments_below(head.path, "/api");
+  return segments && segments->size() == 3 && (*segments)[0] == "files" && (*segments)[2] == "lock";
 }
 
 std::string EditService::lock_json(const std::string& name) const {
@@ -238,8 +245,9 @@ Response EditService::create(const Request& request) {
 
   KeyedMutex::Guard guard(m_files, name);
   if (exists(name)) return error_response(409, "已经有名为「" + name + "」的文件了");
-  if (store_atomically(file_path(name), content)) return storage_failure();
+  // A lease left from a deleted file of the same name goes before the new file appears.
   m_leases.forget(name);
+  if (store_atomically(file_path(name), content)) return storage_failure();
   remember(name, etag_of(content), shape.value().live_records);
   return json_response(201, "{\"name\":" + json::quote(name) + "}");
 }

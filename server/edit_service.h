@@ -53,6 +53,11 @@ class EditService {
 
   Response handle(const Request& request);
 
+  /// Lock requests: they keep to the lease table (and a stat), never wait for a
+  /// file's other operations, and so may run on the I/O threads.
+  /// @example is_quick(POST "/api/files/notes/lock") holds; is_quick(PUT "/api/files/notes") does not.
+  bool is_quick(const Request& head) const;
+
   /// Creates the folders and clears temporaries that a crash left behind.
   void prepare() const;
 

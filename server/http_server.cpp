@@ -187,7 +187,15 @@ net::awaitable<void> serve_requests(Stream& stream, Shared& shared, Connection& 
     }
     if (ec) co_return;
     request.body = std::move(message.body());
-    Response response = co_await handle_on_workers(shared, request);
+    // Quick requests (lock leases: memory only) are answered here, so they never
+    // queue behind saves that wait for the disk. (No co_await inside a ?: — GCC 12
+    // miscompiles that.)
+    Response response;
+    if (shared.router.is_quick(request)) {
+      response = shared.router.handle(request);
+    } else {
+      response = co_await handle_on_workers(shared, request);
+    }
     keep_alive = keep_alive && !shared.stopping;
     co_await write_response(stream, shared, std::move(response), version, keep_alive, head_only);
     if (!keep_alive) co_return;

@@ -15,6 +15,10 @@ std::optional<Response> Router::screen(const Request& head) const {
   return refusal;
 }
 
+bool Router::is_quick(const Request& head) const {
+  return m_edit && !(m_backup && m_backup->owns(head.path)) && m_edit->is_quick(head);
+}
+
 Response Router::handle(const Request& request) const {
   if (auto refusal = screen(request)) return *refusal;
   Response response = (m_backup && m_backup->owns(request.path)) ? m_backup->handle(request) : m_edit->handle(request);

@@ -22,6 +22,10 @@ class Router {
   /// is read, so a refused upload never occupies memory.
   std::optional<Response> screen(const Request& head) const;
 
+  /// True for requests that touch no file and wait for no other request's file
+  /// operation (lock leases), which the I/O loop may answer on its own threads.
+  bool is_quick(const Request& head) const;
+
   /// The answer to a complete request.
   Response handle(const Request& request) const;
 

@@ -89,6 +89,11 @@ TEST(Router, RefusalsCarryCorsHeadersSoThePageCanReadThem) {
   EXPECT_EQ(router.screen(request("POST", "/lanxip-backup/upload/v1.1.0/pc"))->body, R"({"error":"备份口令不对"})");
   EXPECT_FALSE(router.screen(request("GET", "/api/files", {{"X-Edit-Token", edit_token}})));
 
+  EXPECT_TRUE(router.is_quick(request("POST", "/api/files/notes/lock")));
+  EXPECT_TRUE(router.is_quick(request("DELETE", "/api/files/notes/lock")));
+  EXPECT_FALSE(router.is_quick(request("PUT", "/api/files/notes")));
+  EXPECT_FALSE(router.is_quick(request("POST", "/lanxip-backup/upload/v1.1.0/pc")));
+
   const Router backup_only(CorsPolicy({}), &backup, nullptr);
   EXPECT_EQ(backup_only.handle(request("GET", "/api/files", {{"X-Edit-Token", edit_token}})).status, 404)
       << "a service switched off answers nothing";
