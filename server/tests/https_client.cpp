@@ -65,8 +65,9 @@ http::request<http::string_body> make_message(const std::string& method, const s
 }
 
 template <class Stream>
-Reply read_reply(Stream& stream, beast::flat_buffer& buffer) {
+Reply read_reply(Stream& stream, beast::flat_buffer& buffer, bool head_only = false) {
   http::response_parser<http::string_body> parser;
+  parser.skip(head_only);  // an answer to HEAD announces a body it does not carry
   parser.body_limit(256ull * 1024 * 1024);
   http::read(stream, buffer, parser);
   Reply reply;
@@ -104,7 +105,7 @@ Reply HttpClient::send(const std::string& method, const std::string& target, con
       Reply reply;
       m_connection->with_stream([&](auto& stream) {
         http::write(stream, message);
-        reply = read_reply(stream, m_connection->buffer);
+        reply = read_reply(stream, m_connection->buffer, method == "HEAD");
       });
       if (reply.header("Connection") == "close") m_connection.reset();
       return reply;

@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <simdjson.h>
 
+#include <boost/asio.hpp>
+
 #include <atomic>
 #include <set>
 #include <thread>
@@ -257,6 +259,32 @@ TEST_F(ServerTest, SigtermStopsItCleanly) {
   const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(server.stop(SIGTERM), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "an idle connection does not hold up the stop";
+}
+
+TEST_F(ServerTest, HeaderLimitsAndTimeOuts) {
+  ServerProcess server(m_dir.path(),
+                       {.tls = false, .lease_seconds = 300, .extra_config = R"("limits":{"header_seconds":1})"});
+  const auto huge = HttpClient(server.port(), "").send("GET", "/", {{"X-Padding", std::string(20 * 1024, 'x')}});
+  EXPECT_EQ(huge.status, 431);
+  EXPECT_EQ(field(huge.body, "/error"), "请求头太大");
+
+  // A client that starts a request and never finishes its head is cut off.
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::socket slow(io);
+  slow.connect({boost::asio::ip::make_address("127.0.0.1"), server.port()});
+  boost::asio::write(slow, boost::asio::buffer(std::string("GET / HTTP/1.1\r\nHost: localhost\r\n")));
+  const auto started = std::chrono::steady_clock::now();
+  char byte = 0;
+  boost::system::error_code ended;
+  slow.read_some(boost::asio::buffer(&byte, 1), ended);
+  const auto waited = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(ended, boost::asio::error::eof);
+  EXPECT_GT(waited, 800ms);
+  EXPECT_LT(waited, 5s);
+  const auto head = HttpClient(server.port(), "").send("HEAD", "/viewer.html");
+  EXPECT_EQ(head.status, 200);
+  EXPECT_EQ(head.header("Content-Length"), std::to_string(read_bytes(m_dir.path() / "static/viewer.html").size()));
+  EXPECT_EQ(head.body, "");
 }
 
 TEST_F(ServerTest, TheConnectionCapClosesConnectionsBeyondIt) {
