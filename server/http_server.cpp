@@ -102,18 +102,21 @@ http::response<http::string_body> to_message(Response response, unsigned version
   return message;
 }
 
+/// A handler that throws (out of memory, a file system error) answers 500 and the server goes on.
+Response handle_safely(const Router& router, const Request& request) {
+  try {
+    return router.handle(request);
+  } catch (const std::exception&) {
+    return error_response(500, "服务器内部错误，请稍后再试");
+  }
+}
+
 /// Runs a handler on the worker threads: handlers block on disk syncs, which
 /// must not hold up the threads that move bytes for every other connection.
 net::awaitable<Response> handle_on_workers(Shared& shared, const Request& request) {
   return net::co_spawn(
       shared.workers,
-      [&shared, &request]() -> net::awaitable<Response> {
-        try {
-          co_return shared.router.handle(request);
-        } catch (const std::exception&) {
-          co_return error_response(500, "服务器内部错误，请稍后再试");
-        }
-      },
+      [&shared, &request]() -> net::awaitable<Response> { co_return handle_safely(shared.router, request); },
       net::use_awaitable);
 }
 
@@ -161,12 +164,7 @@ net::awaitable<void> serve_requests(Stream& stream, Shared& shared, Connection& 
     const bool head_only = message.method() == http::verb::head;
     bool keep_alive = message.keep_alive() && !shared.stopping;
     Request request = head_of(message);
-    // Limits and path checks come before any body byte is read.
-    const auto length = parser.content_length();
-    if (length && *length > shared.limits.body_bytes) {
-      co_await write_response(stream, shared, too_large(shared.limits), version, false, head_only);
-      co_return;
-    }
+    // Path, token and name checks come before any body byte is read.
     if (auto refusal = shared.router.screen(request)) {
       // An unread body cannot be skipped safely; such a connection ends after the answer.
       keep_alive = keep_alive && parser.is_done();
@@ -192,7 +190,7 @@ net::awaitable<void> serve_requests(Stream& stream, Shared& shared, Connection& 
     // miscompiles that.)
     Response response;
     if (shared.router.is_quick(request)) {
-      response = shared.router.handle(request);
+      response = handle_safely(shared.router, request);
     } else {
       response = co_await handle_on_workers(shared, request);
     }
