@@ -1,35 +1,15 @@
 #include "static_files.h"
 
-#include <array>
-#include <utility>
+#include <algorithm>
 
 #include "fileio/atomic_file.h"
+#include "framework/embedded_files.h"  // the one MIME table, shared with the host
 #include "text.h"
 
 namespace lanxi::server {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::array<std::pair<std::string_view, std::string_view>, 17> mime_table{{
-    {".html", "text/html; charset=utf-8"},
-    {".js", "text/javascript; charset=utf-8"},
-    {".mjs", "text/javascript; charset=utf-8"},
-    {".css", "text/css; charset=utf-8"},
-    {".json", "application/json; charset=utf-8"},
-    {".map", "application/json; charset=utf-8"},
-    {".txt", "text/plain; charset=utf-8"},
-    {".svg", "image/svg+xml"},
-    {".png", "image/png"},
-    {".jpg", "image/jpeg"},
-    {".jpeg", "image/jpeg"},
-    {".webp", "image/webp"},
-    {".ico", "image/x-icon"},
-    {".woff", "font/woff"},
-    {".woff2", "font/woff2"},
-    {".wasm", "application/wasm"},
-    {".webmanifest", "application/manifest+json"},
-}};
 
 /// The checked relative path of a request, or nullopt for anything that could leave the folder.
 std::optional<fs::path> relative_path(std::string_view encoded) {
@@ -52,13 +32,6 @@ std::optional<fs::path> relative_path(std::string_view encoded) {
 Response not_found() { return error_response(404, "没有这个文件"); }
 
 }  // namespace
-
-std::string_view mime_type(std::string_view file_name) {
-  for (const auto& [extension, type] : mime_table) {
-    if (file_name.size() > extension.size() && file_name.ends_with(extension)) return type;
-  }
-  return "application/octet-stream";
-}
 
 StaticFiles::StaticFiles(fs::path root) {
   std::error_code error;
@@ -84,7 +57,7 @@ Response StaticFiles::serve(const Request& request) const {
   auto read = fileio::read_file(resolved);
   if (read.missing || !read.error.empty()) return not_found();
   Response response;
-  response.content_type = std::string(mime_type(resolved.filename().string()));
+  response.content_type = std::string(framework::mime_type(resolved.filename().string()));
   response.body = std::move(read.bytes);
   response.with_header("Cache-Control", "no-cache").with_header("X-Content-Type-Options", "nosniff");
   return response;

@@ -9,10 +9,6 @@
 
 namespace lanxi::server {
 
-/// The media type of a file name, from one table; unknown kinds are bytes.
-/// @example mime_type("viewer.html") == "text/html; charset=utf-8"
-std::string_view mime_type(std::string_view file_name);
-
 class StaticFiles {
  public:
   /// An empty root serves nothing (every path answers 404).

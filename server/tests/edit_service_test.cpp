@@ -15,16 +15,6 @@ using lanxi::testing::read_bytes;
 using lanxi::testing::TempDir;
 using lanxi::testing::write_bytes;
 
-/// A field of a JSON answer, as text ("" when absent; objects minified).
-std::string field(const std::string& json, const char* pointer) {
-  simdjson::dom::parser parser;
-  simdjson::dom::element value;
-  if (parser.parse(json).at_pointer(pointer).get(value) != simdjson::SUCCESS) return "";
-  std::string_view text;
-  if (value.get_string().get(text) == simdjson::SUCCESS) return std::string(text);
-  return simdjson::minify(value);
-}
-
 class EditServiceTest : public ::testing::Test {
  protected:
   TempDir m_dir;
@@ -304,8 +294,6 @@ TEST_F(EditServiceTest, ThePageAndItsAssetsAreServedFromTheStaticFolder) {
     EXPECT_EQ(answer.body.find("outside"), std::string::npos) << c.path;
   }
   EXPECT_EQ(service.handle(request("GET", "/")).body, "<!doctype html>");
-  EXPECT_EQ(mime_type("a.woff2"), "font/woff2");
-  EXPECT_EQ(mime_type("Makefile"), "application/octet-stream");
 }
 
 }  // namespace

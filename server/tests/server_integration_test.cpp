@@ -25,15 +25,6 @@ using lanxi::testing::read_bytes;
 using lanxi::testing::TempDir;
 using lanxi::testing::write_bytes;
 
-std::string field(const std::string& json, const char* pointer) {
-  simdjson::dom::parser parser;
-  simdjson::dom::element value;
-  if (parser.parse(json).at_pointer(pointer).get(value) != simdjson::SUCCESS) return "";
-  std::string_view text;
-  if (value.get_string().get(text) == simdjson::SUCCESS) return std::string(text);
-  return simdjson::minify(value);
-}
-
 /// One browser of the editing page: its own connection, token and holder id.
 class Editor {
  public:

@@ -2,6 +2,8 @@
 // Shared set-up of the handler tests: a fresh data folder, a clock the test
 // moves, the accepted tokens and short-hands for requests.
 
+#include <simdjson.h>
+
 #include <string>
 #include <vector>
 
@@ -25,6 +27,17 @@ inline std::string exchange_file(int live = 1, int deleted = 0, const std::strin
     json += '}';
   }
   return json + "]}";
+}
+
+/// A field of a JSON answer as text ("" when absent; objects and numbers minified).
+/// @example field(R"({"lock":{"holder":"a#1"}})", "/lock/holder") == "a#1"
+inline std::string field(const std::string& json, const char* pointer) {
+  simdjson::dom::parser parser;
+  simdjson::dom::element value;
+  if (parser.parse(json).at_pointer(pointer).get(value) != simdjson::SUCCESS) return "";
+  std::string_view text;
+  if (value.get_string().get(text) == simdjson::SUCCESS) return std::string(text);
+  return simdjson::minify(value);
 }
 
 inline Request request(std::string method, std::string_view target, std::vector<Header> headers = {},
