@@ -8,8 +8,8 @@
 
 #include <atomic>
 #include <csignal>
+#include <map>
 #include <mutex>
-#include <set>
 #include <thread>
 
 namespace lanxi::server {
@@ -27,9 +27,10 @@ constexpr auto stop_grace = 10s;
 
 /// One open connection as the shutdown sees it.
 struct Connection {
-  net::any_io_executor executor;
+  net::any_io_executor executor;  ///< its strand: the cancel runs there, never beside the connection's own code
   std::function<void()> cancel;
   std::atomic<bool> idle{false};
+  std::uint64_t id = 0;
 };
 
 /// What every connection shares: limits, the router, the workers, and the
@@ -40,7 +41,8 @@ struct Shared {
   net::thread_pool workers;
   std::atomic<bool> stopping{false};
   std::mutex mutex;
-  std::set<Connection*> connections;
+  std::uint64_t next_id = 0;
+  std::map<std::uint64_t, Connection*> connections;
 
   Shared(const Limits& l, const Router& r) : limits(l), router(r), workers(l.workers) {}
 
@@ -52,8 +54,14 @@ struct Shared {
   /// Closes connections that wait for a next request; busy ones close after their answer.
   void close_idle() {
     std::lock_guard lock(mutex);
-    for (Connection* connection : connections) {
-      if (connection->idle) net::post(connection->executor, connection->cancel);
+    for (const auto& [id, connection] : connections) {
+      if (!connection->idle) continue;
+      // The connection may end before the cancel runs; it is looked up again by id then.
+      net::post(connection->executor, [this, id = id] {
+        std::lock_guard again(mutex);
+        const auto found = connections.find(id);
+        if (found != connections.end()) found->second->cancel();
+      });
     }
   }
 };
@@ -63,13 +71,14 @@ class Registration {
  public:
   Registration(Shared& shared, Connection& connection) : m_shared(shared), m_connection(connection) {
     std::lock_guard lock(m_shared.mutex);
-    m_shared.connections.insert(&m_connection);
+    m_connection.id = ++m_shared.next_id;
+    m_shared.connections.emplace(m_connection.id, &m_connection);
   }
   Registration(const Registration&) = delete;
   Registration& operator=(const Registration&) = delete;
   ~Registration() {
     std::lock_guard lock(m_shared.mutex);
-    m_shared.connections.erase(&m_connection);
+    m_shared.connections.erase(m_connection.id);
   }
 
  private:
@@ -218,6 +227,8 @@ net::awaitable<void> tls_session(tcp::socket socket, ssl::context& context, Shar
   co_await stream.async_handshake(ssl::stream_base::server, net::redirect_error(net::use_awaitable, ec));
   if (ec) co_return;
   co_await serve_requests(stream, shared, connection);
+  // A stopping server does not wait for the client's side of the TLS close.
+  if (shared.stopping) co_return;
   beast::get_lowest_layer(stream).expires_after(2s);
   co_await stream.async_shutdown(net::redirect_error(net::use_awaitable, ec));
 }

@@ -244,12 +244,15 @@ TEST_F(ServerTest, AKillDuringUploadsLeavesOnlyCompleteFiles) {
 }
 
 TEST_F(ServerTest, SigtermStopsItCleanly) {
-  ServerProcess server(m_dir.path(), {.tls = false, .lease_seconds = 300, .extra_config = {}});
-  Editor idle(server, "a#0001");
-  EXPECT_EQ(idle.call("GET", "/files").status, 200);  // leaves a kept-alive connection open
+  ServerProcess server(m_dir.path());
+  std::vector<std::unique_ptr<Editor>> idle;
+  for (int n = 0; n < 5; ++n) {
+    idle.push_back(std::make_unique<Editor>(server, "e#" + std::to_string(n)));
+    EXPECT_EQ(idle.back()->call("GET", "/files").status, 200);  // leaves a kept-alive connection open
+  }
   const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(server.stop(SIGTERM), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "an idle connection does not hold up the stop";
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "idle connections do not hold up the stop";
 }
 
 TEST_F(ServerTest, HeaderLimitsAndTimeOuts) {
