@@ -240,7 +240,7 @@ Response EditService::create(const Request& request) {
   const std::string name = body.value().name.value_or("");
   if (!is_file_name(name)) return error_response(400, name_rule);
   const std::string content = body.value().content.value_or(empty_exchange_file(iso_utc(m_clock.wall())));
-  const auto shape = check_exchange_shape(content);
+  const auto shape = check_exchange_shape_of_json(content);
   if (!shape) return error_response(400, shape.message());
 
   KeyedMutex::Guard guard(m_files, name);
@@ -277,7 +277,7 @@ Response EditService::save(const Request& request, const std::string& name) {
   }
   if (*body.value().etag != current->etag) return error_response(409, "文件已被别人改过，请刷新后再改");
   const std::string& content = *body.value().content;
-  const auto shape = check_exchange_shape(content);
+  const auto shape = check_exchange_shape_of_json(content);
   if (!shape) return error_response(400, shape.message());
   if (store_atomically(file_path(name), content)) return storage_failure();
   const std::string etag = etag_of(content);

@@ -62,6 +62,10 @@ Result<ExchangeSummary> check_exchange_shape(std::string_view text) {
   if (!json::is_valid_json(text)) {
     return fail("文件不是有效的 JSON：" + json::json_fault(text).value_or("无法读取"));
   }
+  return check_exchange_shape_of_json(text);
+}
+
+Result<ExchangeSummary> check_exchange_shape_of_json(std::string_view text) {
   // A parser per call: its buffers are freed at once instead of staying at the
   // largest upload's size in every worker thread.
   simdjson::dom::parser parser;

@@ -20,6 +20,10 @@ struct ExchangeSummary {
 /// check_exchange_shape("[]") fails with "文件内容不是一份有效的导入数据（应该是一个 JSON 对象）。"
 Result<ExchangeSummary> check_exchange_shape(std::string_view text);
 
+/// The same check for a text already known to be JSON (a value cut from a checked
+/// request body), without checking the syntax a second time.
+Result<ExchangeSummary> check_exchange_shape_of_json(std::string_view json_text);
+
 /// The document a new, empty editing file starts with.
 /// @example empty_exchange_file("2026-10-24T08:30:00.000Z") has "records":[]
 std::string empty_exchange_file(std::string_view exported_at);
