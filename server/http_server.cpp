@@ -233,11 +233,39 @@ net::awaitable<void> tls_session(tcp::socket socket, ssl::context& context, Shar
   co_await stream.async_shutdown(net::redirect_error(net::use_awaitable, ec));
 }
 
-net::awaitable<void> accept_loop(tcp::acceptor& acceptor, ssl::context* tls, Shared& shared) {
+/// One event loop per thread: a connection lives on one loop for its whole life,
+/// so its steps never hand over between threads (cheaper, and no strand needed).
+class EventLoops {
+ public:
+  explicit EventLoops(unsigned count) {
+    for (unsigned i = 0; i < count; ++i) {
+      m_loops.push_back(std::make_unique<net::io_context>(1));
+      m_guards.emplace_back(m_loops.back()->get_executor());
+    }
+  }
+  net::io_context& first() { return *m_loops.front(); }
+  net::io_context& next() { return *m_loops[m_next++ % m_loops.size()]; }
+  void stop() {
+    for (auto& loop : m_loops) loop->stop();
+  }
+  /// Runs every loop on its own thread (the first on the caller's) until stop().
+  void run() {
+    std::vector<std::thread> runners;
+    for (size_t i = 1; i < m_loops.size(); ++i) runners.emplace_back([loop = m_loops[i].get()] { loop->run(); });
+    m_loops.front()->run();
+    for (auto& runner : runners) runner.join();
+  }
+
+ private:
+  std::vector<std::unique_ptr<net::io_context>> m_loops;
+  std::vector<net::executor_work_guard<net::io_context::executor_type>> m_guards;
+  size_t m_next = 0;  // used by the accepting loop only
+};
+
+net::awaitable<void> accept_loop(tcp::acceptor& acceptor, EventLoops& loops, ssl::context* tls, Shared& shared) {
   for (;;) {
     error_code ec;
-    tcp::socket socket = co_await acceptor.async_accept(net::make_strand(acceptor.get_executor()),
-                                                        net::redirect_error(net::use_awaitable, ec));
+    tcp::socket socket = co_await acceptor.async_accept(loops.next(), net::redirect_error(net::use_awaitable, ec));
     if (shared.stopping || ec == net::error::operation_aborted) co_return;
     if (ec) continue;  // a connection that failed while being accepted
     // Beyond the cap a connection is closed at once rather than left to queue.
@@ -256,18 +284,18 @@ net::awaitable<void> accept_loop(tcp::acceptor& acceptor, ssl::context* tls, Sha
 
 /// After a stop signal: no new connections, idle ones closed, busy ones
 /// finishing their request, for at most the grace period.
-net::awaitable<void> drain(net::io_context& io, tcp::acceptor& acceptor, Shared& shared) {
+net::awaitable<void> drain(EventLoops& loops, tcp::acceptor& acceptor, Shared& shared) {
   shared.stopping = true;
   error_code ignored;
   acceptor.close(ignored);
-  net::steady_timer timer(io);
+  net::steady_timer timer(loops.first());
   const auto deadline = std::chrono::steady_clock::now() + stop_grace;
   while (shared.open_connections() > 0 && std::chrono::steady_clock::now() < deadline) {
     shared.close_idle();
     timer.expires_after(20ms);
     co_await timer.async_wait(net::redirect_error(net::use_awaitable, ignored));
   }
-  io.stop();
+  loops.stop();
 }
 
 Result<std::unique_ptr<ssl::context>> make_tls_context(const TlsFiles& files) {
@@ -293,7 +321,8 @@ Status serve(const Config& config, const Router& router, const std::function<voi
     if (!made) return made.failure();
     tls = std::move(made.value());
   }
-  net::io_context io;
+  EventLoops loops(std::max(2u, std::thread::hardware_concurrency()));
+  net::io_context& io = loops.first();
   error_code ec;
   const auto address = net::ip::make_address(config.address, ec);
   if (ec) return fail("监听地址不对：" + config.address);
@@ -308,16 +337,11 @@ Status serve(const Config& config, const Router& router, const std::function<voi
   Shared shared(config.limits, router);
   net::signal_set signals(io, SIGINT, SIGTERM);
   signals.async_wait([&](const error_code& error, int) {
-    if (!error) net::co_spawn(io, drain(io, acceptor, shared), net::detached);
+    if (!error) net::co_spawn(io, drain(loops, acceptor, shared), net::detached);
   });
-  net::co_spawn(io, accept_loop(acceptor, tls.get(), shared), net::detached);
+  net::co_spawn(io, accept_loop(acceptor, loops, tls.get(), shared), net::detached);
   on_listening(acceptor.local_endpoint().port());
-
-  const unsigned threads = std::max(2u, std::thread::hardware_concurrency());
-  std::vector<std::thread> runners;
-  for (unsigned i = 1; i < threads; ++i) runners.emplace_back([&io] { io.run(); });
-  io.run();
-  for (auto& runner : runners) runner.join();
+  loops.run();
   // Handlers still running after the grace period finish their writes before the process ends.
   shared.workers.join();
   return Done{};
