@@ -27,7 +27,7 @@ constexpr auto stop_grace = 10s;
 
 /// One open connection as the shutdown sees it.
 struct Connection {
-  net::any_io_executor executor;  ///< its strand: the cancel runs there, never beside the connection's own code
+  net::any_io_executor executor;  ///< its event loop: the cancel runs there, never beside the connection's own code
   std::function<void()> cancel;
   std::atomic<bool> idle{false};
   std::uint64_t id = 0;
