@@ -1,8 +1,9 @@
 #pragma once
 // The I/O loop: accepts connections (TLS unless the configuration asks for
 // plain HTTP), reads requests within the limits and time-outs, and hands each
-// complete request to the router on a worker thread. Nothing here decides what
-// a request means.
+// complete request to the router: on a worker thread, or for lock requests
+// (memory only) on the connection's own event loop. Nothing here decides what a
+// request means.
 
 #include <functional>
 
