@@ -29,9 +29,10 @@ host: interface
 	cmake --build $(HOST_DIR)
 	@ln -sf $(HOST_DIR)/compile_commands.json compile_commands.json
 
+# Only what the sanitized tests run: the desktop executables are tested in the plain build.
 host-asan: interface
 	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLANXI_SANITIZE=ON -DLANXI_INTERFACE_DIR=$(CURDIR)/$(UI_DIR) >/dev/null
-	cmake --build $(ASAN_DIR)
+	cmake --build $(ASAN_DIR) --target host_unit_tests lanxi-server server_unit_tests server_integration_tests
 
 # The backup and editing server with its tests (the interface build is not needed).
 servers: deps
