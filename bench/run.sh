@@ -9,10 +9,10 @@ runs=${RUNS:-7}
 echo "== save_store against write + fsync + rename + directory sync (same disk) =="
 "$build/bench/store_bench" --benchmark_filter=Json | grep -E "ratio|BM_"
 
-# One start: prints "<ms to load event> <PSS kB of the process and its children>".
+# One start with data home $1: prints "<ms to load event> <PSS kB of the process and its children>".
 measure() {
-  local start pid loaded pss=0 home
-  home=$(mktemp -d)
+  local start pid loaded pss=0 home=$1
+  shift
   start=$(date +%s%3N)
   XDG_DATA_HOME=$home WEBKIT_DISABLE_DMABUF_RENDERER=1 "$@" > "$home/out" 2>/dev/null &
   pid=$!
@@ -23,20 +23,24 @@ measure() {
     pss=$((pss + $(awk '/^Pss:/ {print $2}' "/proc/$p/smaps_rollup" 2>/dev/null || echo 0)))
   done
   kill "$pid"; wait "$pid" 2>/dev/null || true
-  rm -rf "$home"
+  rm -f "$home/out"
   echo "$((loaded - start)) $pss"
 }
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
+# A typical start: the first start of a profile (which seeds the notebook) is left out.
 startup() {
-  local label=$1; shift
-  local results
-  results=$(for _ in $(seq "$runs"); do measure "$@"; done)
+  local label=$1 home results
+  shift
+  home=$(mktemp -d)
+  measure "$home" "$@" >/dev/null
+  results=$(for _ in $(seq "$runs"); do measure "$home" "$@"; done)
+  rm -rf "$home"
   echo "$label $(echo "$results" | awk '{print $1}' | median) $(echo "$results" | awk '{print $2}' | median)"
 }
 
-echo "== start to load event and memory (median of $runs starts, under Xvfb) =="
+echo "== start to load event and memory (median of $runs starts of a used profile, under Xvfb) =="
 figures=$(xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- bash -c "
   $(declare -f measure median startup); runs=$runs
   startup bare $build/bench/bare_webview
