@@ -6,6 +6,7 @@
 import { execFileSync } from "node:child_process";
 import { chromium } from "playwright-core";
 import { preview } from "vite";
+import { median, watchFirstFrame } from "./firstFrame.mjs";
 
 const runs = Number(process.env.RUNS ?? 9);
 const count = 5_000;
@@ -26,18 +27,6 @@ function notebook() {
     updated_at: "2026-01-01T00:00:00.000Z",
     deleted_at: null,
   }));
-}
-
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-
-/** Records, from a script that runs before the page's own, when the frame first appears. */
-function watchFirstFrame() {
-  new MutationObserver((_, observer) => {
-    if (document.querySelector(".tab-bar, .pc-workspace")) {
-      window.firstFrameAt = performance.now();
-      observer.disconnect();
-    }
-  }).observe(document, { childList: true, subtree: true });
 }
 
 async function measure(page, url) {

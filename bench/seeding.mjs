@@ -22,13 +22,12 @@ import { join } from "node:path";
 import { fileURLToPath, URL } from "node:url";
 import { chromium } from "playwright-core";
 import { preview, runnerImport } from "vite";
+import { median, watchFirstFrame } from "./firstFrame.mjs";
 
 const runs = Number(process.env.RUNS ?? 9);
 const here = (path) => fileURLToPath(new URL(path, import.meta.url));
 const load = async (path) => (await runnerImport(here(path), { configFile: false, logLevel: "silent" })).module;
 const { builtinSeedingFlags } = await load("../tests/browser/builtinSeeding.ts");
-
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 /** Runs both kinds of start alternately and prints the medians of each figure with their ratio. */
 async function compare(where, start) {
@@ -42,16 +41,6 @@ async function compare(where, start) {
     const skipped = median(figures.false.map((figure) => figure[name]));
     console.log(`${where}, ${name}: with seeding ${seeded.toFixed(0)} ms, without ${skipped.toFixed(0)} ms, ratio ${(seeded / skipped).toFixed(2)}`);
   }
-}
-
-/** Records, from a script that runs before the page's own, when the frame first appears. */
-function watchFirstFrame() {
-  new MutationObserver((_, observer) => {
-    if (document.querySelector(".tab-bar, .pc-workspace")) {
-      window.firstFrameAt = performance.now();
-      observer.disconnect();
-    }
-  }).observe(document, { childList: true, subtree: true });
 }
 
 function markSeeded(keys) {
