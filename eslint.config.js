@@ -1,29 +1,6 @@
 import js from "@eslint/js";
 import tseslint from "typescript-eslint";
-
-const subsystems = ["data", "kb", "lottery", "exchange", "shell", "builtin"];
-
-/** Import patterns that a folder's logic modules may not use. */
-function forbidden(...groups) {
-  return { "no-restricted-imports": ["error", { patterns: groups }] };
-}
-
-const noUi = {
-  group: ["**/ui/*", "**/ui"],
-  message: "逻辑模块不引用页面：页面引用逻辑，反之不行。",
-};
-const noPreact = {
-  group: ["preact", "preact/*"],
-  message: "逻辑模块不依赖 Preact；组件放进 ui/ 子目录。",
-};
-const noShell = {
-  group: ["**/shell/*", "**/shell"],
-  message: "只有 shell 与各 ui/ 可以引用 shell。",
-};
-const otherSubsystems = {
-  group: subsystems.filter((name) => name !== "data").flatMap((name) => [`**/${name}/*`, `**/${name}`]),
-  message: "data 是最底层，不引用其他子系统。",
-};
+import { layersPlugin } from "./tools/eslint/layers.js";
 
 /** Page globals that logic modules may not touch: they stay pure and testable without a DOM. */
 const noDom = {
@@ -50,7 +27,7 @@ export default tseslint.config(
     },
   },
   {
-    files: ["tools/**/*.mjs"],
+    files: ["tools/**/*.mjs", "tools/**/*.js"],
     languageOptions: { globals: nodeGlobals },
   },
   {
@@ -61,20 +38,14 @@ export default tseslint.config(
     },
   },
   {
-    files: ["interface/data/**/*.ts"],
-    ignores: ["**/*.test.ts"],
-    rules: { ...forbidden(noPreact, noShell, noUi, otherSubsystems), ...noDom },
+    // The layer map: which folder may import which (tools/eslint/layers.js).
+    files: ["**/*.ts", "**/*.tsx"],
+    plugins: { lanxi: layersPlugin },
+    rules: { "lanxi/layers": "error" },
   },
   {
-    files: ["interface/{kb,lottery,exchange,builtin}/**/*.ts"],
+    files: ["interface/{data,lottery,kb,exchange,builtin}/**/*.ts"],
     ignores: ["interface/*/ui/**", "**/*.test.ts"],
-    rules: { ...forbidden(noPreact, noShell, noUi), ...noDom },
-  },
-  {
-    // The shell's own logic (router, settings, dialog queue, start-up steps) stays free of Preact;
-    // its components live in shell/ui.
-    files: ["interface/shell/**/*.ts"],
-    ignores: ["interface/shell/ui/**", "**/*.test.ts"],
-    rules: forbidden(noPreact, noUi),
+    rules: noDom,
   },
 );

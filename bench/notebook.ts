@@ -1,5 +1,5 @@
 import type { Record } from "../interface/data/record";
-import { storedRecord } from "../interface/data/testRecords";
+import { storedRecord } from "../tests/fixtures/records";
 
 // Twenty thousand records shaped like a well-used notebook: sample-like texts,
 // a third of them with a draw mention, a few tombstones.

@@ -1,7 +1,7 @@
 import { bench, describe } from "vitest";
 import { DesktopDocumentStore } from "../interface/data/desktopDocumentStore";
 import { replaceRepository } from "../interface/data/getRepository";
-import type { LanxiHost } from "../interface/data/hostBridge";
+import type { LanxiHost } from "../interface/platform/hostBridge";
 import { listLiveRecords, saveRecord } from "../interface/data/records";
 import { notebook } from "./notebook";
 

@@ -1,6 +1,7 @@
 import "./shell/theme.css";
+import "./shell/frame/base.css";
 import { setDesktopStartAddress } from "./shell/navigation";
-import { startInterface } from "./shell/ui/startInterface";
+import { startInterface } from "./shell/frame/startInterface";
 
 // The desktop opens on its workspace; this runs while the module loads, before start-up.
 setDesktopStartAddress();

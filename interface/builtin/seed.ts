@@ -5,7 +5,8 @@ import { listLiveRecords } from "../data/records";
 import { sampleContents } from "../data/samples";
 import { ensureTagsByName } from "../data/tags";
 import { guaIdByName, symbolIdByName } from "../kb/lookups";
-import { importPredictions, type PredictionStore, type TextStorage } from "../lottery/predictionStore";
+import { importPredictions, type PredictionStore } from "../lottery/predictionStore";
+import { pageStorage, readStoredText, writeStoredText, type StorageSource } from "../platform/webStorage";
 import { builtinPredictionsStamp, builtinRecordsStamp, loadBuiltinDataset, storedBuiltinRecord, type BuiltinDataset } from "./dataset";
 import { generateDemoRecords } from "./demoGenerator";
 import { predictionsFlagName, recordsFlagName, type SeedingBuild } from "./seedingFlags";
@@ -23,7 +24,7 @@ export interface SeedingContext {
   /** Null in a build without a built-in dataset: the demo generator stands in. */
   builtin: BuiltinContent | null;
   /** The local storage holding the seeding flags, or nothing where there is none. */
-  flags: () => TextStorage | null | undefined;
+  flags: StorageSource;
   predictions: Pick<PredictionStore, "importPredictions">;
 }
 
@@ -34,19 +35,10 @@ export const shippedBuiltin: BuiltinContent = {
   load: loadBuiltinDataset,
 };
 
-function pageLocalStorage(): TextStorage | undefined {
-  // Reading `localStorage` itself throws where the page may not use it (for example a sandboxed frame).
-  try {
-    return globalThis.localStorage ?? undefined;
-  } catch {
-    return undefined;
-  }
-}
-
 const defaultContext: SeedingContext = {
   build: AppInfo,
   builtin: shippedBuiltin,
-  flags: pageLocalStorage,
+  flags: pageStorage,
   predictions: { importPredictions },
 };
 
@@ -56,15 +48,12 @@ const flagDone = "1";
 export const demoRecordCount = 3000;
 
 function flagIsSet(context: SeedingContext, name: string): boolean {
-  try {
-    return context.flags()?.getItem(withDeploymentSuffix(name)) === flagDone;
-  } catch {
-    return false;
-  }
+  return readStoredText(withDeploymentSuffix(name), context.flags) === flagDone;
 }
 
+/** A flag that does not reach the storage only means the seeding runs again at the next start. */
 function setFlag(context: SeedingContext, name: string): void {
-  context.flags()?.setItem(withDeploymentSuffix(name), flagDone);
+  writeStoredText(withDeploymentSuffix(name), flagDone, context.flags);
 }
 
 /**

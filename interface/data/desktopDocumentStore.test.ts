@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { DesktopDocumentStore } from "./desktopDocumentStore";
-import type { LanxiHost } from "./hostBridge";
+import type { LanxiHost } from "../platform/hostBridge";
 import type { StoreDocument } from "./storeDocument";
-import { storedRecord } from "./testRecords";
+import { storedRecord } from "../../tests/fixtures/records";
 
 const NOW = "2026-03-05T08:00:00.000Z";
 

@@ -1,17 +1,9 @@
 import { deepCopy } from "./copy";
-import type { LanxiHost } from "./hostBridge";
+import { hostError, invokeHost, type LanxiHost } from "../platform/hostBridge";
 import type { Record, Tag } from "./record";
 import type { StorageBackend } from "./repository";
 import { BACKUP_LABEL, STORE_LABEL, newStoreDocument, parseStoreDocument, type StoreDocument } from "./storeDocument";
 import { nowIso } from "./time";
-
-/**
- * The host answers a failed command with a plain message text; some bridges hand
- * that over as a bare string. Either way the caller gets an Error carrying the text.
- */
-function asError(reason: unknown): Error {
-  return reason instanceof Error ? reason : new Error(String(reason));
-}
 
 /**
  * The desktop back end: the whole notebook as one `StoreDocument` in memory, loaded
@@ -33,12 +25,8 @@ export class DesktopDocumentStore implements StorageBackend {
     private readonly now: () => string = nowIso,
   ) {}
 
-  private async invoke(command: string, args?: { [key: string]: unknown }): Promise<unknown> {
-    try {
-      return await this.host.invoke(command, args);
-    } catch (reason) {
-      throw asError(reason);
-    }
+  private invoke(command: string, args?: { [key: string]: unknown }): Promise<unknown> {
+    return invokeHost(this.host, command, args);
   }
 
   /**
@@ -52,7 +40,7 @@ export class DesktopDocumentStore implements StorageBackend {
       try {
         return parseStoreDocument(main, STORE_LABEL, this.now());
       } catch (error) {
-        mainError = asError(error);
+        mainError = hostError(error);
       }
     }
     // A backup that cannot be read counts as no backup at all.

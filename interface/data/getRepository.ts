@@ -1,7 +1,8 @@
 import { BrowserDatabaseStore } from "./browserDatabaseStore";
 import { DesktopDocumentStore } from "./desktopDocumentStore";
-import { hostBridge } from "./hostBridge";
+import { hostBridge } from "../platform/hostBridge";
 import { MemoryStore } from "./memoryStore";
+import { withChangeSignal } from "./recordChanges";
 import type { StorageBackend } from "./repository";
 
 let chosen: StorageBackend | null = null;
@@ -26,13 +27,13 @@ function chooseBackend(): StorageBackend {
 /**
  * The record store of this page, chosen on first use and kept for the page's
  * lifetime: the desktop back end inside the host, else the browser database, else
- * memory when the page has no indexed database.
+ * memory when the page has no indexed database. Its writes raise the change signal.
  *
  * @example
  *   const records = await getRepository().all();
  */
 export function getRepository(): StorageBackend {
-  chosen ??= chooseBackend();
+  chosen ??= withChangeSignal(chooseBackend());
   return chosen;
 }
 
@@ -54,5 +55,5 @@ export function getTagRepository(): StorageBackend {
  *   replaceRepository(new MemoryStore());
  */
 export function replaceRepository(backend: StorageBackend | null): void {
-  chosen = backend;
+  chosen = backend && withChangeSignal(backend);
 }

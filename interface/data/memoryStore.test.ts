@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { MemoryStore } from "./memoryStore";
-import { storedRecord } from "./testRecords";
+import { storedRecord } from "../../tests/fixtures/records";
 
 describe("MemoryStore", () => {
   it("keeps the order of first insertion and a replaced record's place", async () => {

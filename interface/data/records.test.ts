@@ -4,7 +4,6 @@ import { MemoryStore } from "./memoryStore";
 import type { RecordInput } from "./record";
 import {
   clearAllRecords,
-  compareRecords,
   countLiveRecords,
   deleteRecord,
   getLiveRecord,
@@ -13,11 +12,11 @@ import {
   normalizeDayPrecision,
   removeStressRecords,
   saveRecord,
-  sourceIndex,
 } from "./records";
+import { compareRecords, sourceIndex } from "./recordOrder";
 import { sampleRecords } from "./samples";
 import { ensureTagsByName, listTags, saveTags, tagNameMap } from "./tags";
-import { storedRecord } from "./testRecords";
+import { storedRecord } from "../../tests/fixtures/records";
 
 let store: MemoryStore;
 beforeEach(() => {

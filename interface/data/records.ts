@@ -1,6 +1,7 @@
 import { getRepository } from "./getRepository";
 import { newRecordId } from "./ids";
 import { isLive, isStressId, type Record, type RecordInput } from "./record";
+import { compareRecords } from "./recordOrder";
 import { sampleRecords } from "./samples";
 import { dayPrecisionNoon, nowIso } from "./time";
 import { contentProblem, shuProblem } from "./validation";
@@ -87,21 +88,6 @@ export async function deleteRecord(id: string): Promise<void> {
   if (!record || !isLive(record)) return;
   const now = nowIso();
   await repository.put({ ...record, deleted_at: now, updated_at: now });
-}
-
-/**
- * The list order: later time first (`occurred_at`, else `created_at`), then
- * smaller id first.
- *
- * @example
- *   records.sort(compareRecords);
- */
-export function compareRecords(a: Record, b: Record): number {
-  const keyA = a.occurred_at ?? a.created_at;
-  const keyB = b.occurred_at ?? b.created_at;
-  if (keyA !== keyB) return keyA > keyB ? -1 : 1;
-  if (a.id === b.id) return 0;
-  return a.id < b.id ? -1 : 1;
 }
 
 /**
@@ -198,21 +184,4 @@ export async function normalizeDayPrecision(): Promise<number> {
   }
   if (corrected.length > 0) await repository.putMany(corrected);
   return corrected.length;
-}
-
-/**
- * For one source text, which record each number comes from: walking the records
- * in the given order, the first live record with exactly that source wins its `shu`.
- *
- * @example
- *   sourceIndex(records, "香术特码 07").get(7); // "rec.…"
- */
-export function sourceIndex(records: readonly Record[], source: string | null | undefined): Map<number, string> {
-  const index = new Map<number, string>();
-  if (!source) return index;
-  for (const record of records) {
-    if (!isLive(record) || record.source !== source || index.has(record.shu)) continue;
-    index.set(record.shu, record.id);
-  }
-  return index;
 }

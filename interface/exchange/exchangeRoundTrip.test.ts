@@ -5,7 +5,7 @@ import { replaceRepository } from "../data/getRepository";
 import { MemoryStore } from "../data/memoryStore";
 import type { Record } from "../data/record";
 import { listTags, saveTags } from "../data/tags";
-import { storedRecord } from "../data/testRecords";
+import { storedRecord } from "../../tests/fixtures/records";
 import { knownGuas, knownSymbols } from "../kb/lookups";
 import { createPrediction, exportPredictions, importPredictions, readPredictionChoices, setPredictionChoice } from "../lottery/predictionStore";
 import { applyImport } from "./applyImport";

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, test } from "vitest";
-import type { LanxiHost } from "../data/hostBridge";
+import type { LanxiHost } from "../platform/hostBridge";
 import type { ExchangeFile } from "./exchangeFile";
 import { exportFileName, pickImportFile, saveExchangeFile, type ShareService } from "./fileAccess";
 

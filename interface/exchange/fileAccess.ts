@@ -1,4 +1,5 @@
-import { hostBridge, type LanxiHost } from "../data/hostBridge";
+import { hostBridge, invokeHost, type LanxiHost } from "../platform/hostBridge";
+import type { MobileShell } from "../platform/mobileShell";
 import type { ExchangeFile } from "./exchangeFile";
 
 /** The one file-type filter of the host's dialogs. */
@@ -7,12 +8,7 @@ export const EXCHANGE_FILE_FILTERS = [{ name: "澄川札记 JSON", extensions: [
 const SHARE_UNSUPPORTED = "系统不支持分享文件";
 
 /** The mobile shell's file and share services, as the export uses them. */
-export interface ShareService {
-  isNative(): boolean;
-  writeCacheFile(name: string, text: string): Promise<string>;
-  canShare(): Promise<boolean>;
-  share(options: { title: string; url: string; dialogTitle: string }): Promise<void>;
-}
+export type ShareService = Pick<MobileShell, "isNative" | "writeCacheFile" | "canShare" | "share">;
 
 /** Where an export can go on this page: the host, the mobile shell, or a browser download. */
 export interface ExportTargets {
@@ -34,23 +30,10 @@ export function exportFileName(prefix: string, now: Date = new Date()): string {
   return `${prefix}-${date}-${two(now.getHours())}${two(now.getMinutes())}.json`;
 }
 
-/** A host answer as an Error with the host's text (some bridges reject with a bare string). */
-function asError(reason: unknown): Error {
-  return reason instanceof Error ? reason : new Error(String(reason));
-}
-
-async function invoke(host: LanxiHost, command: string, args: { [key: string]: unknown }): Promise<unknown> {
-  try {
-    return await host.invoke(command, args);
-  } catch (reason) {
-    throw asError(reason);
-  }
-}
-
 async function saveThroughHost(host: LanxiHost, name: string, text: string): Promise<string | undefined> {
-  const path = await invoke(host, "dialog.save", { filters: EXCHANGE_FILE_FILTERS, defaultPath: name });
+  const path = await invokeHost(host, "dialog.save", { filters: EXCHANGE_FILE_FILTERS, defaultPath: name });
   if (typeof path !== "string" || path === "") return undefined;
-  await invoke(host, "write_text_file", { path, text });
+  await invokeHost(host, "write_text_file", { path, text });
   return name;
 }
 
@@ -96,9 +79,9 @@ export interface PickedFile {
  */
 export async function pickImportFile(host: LanxiHost | undefined = hostBridge()): Promise<PickedFile | undefined> {
   if (!host) return undefined;
-  const path = await invoke(host, "dialog.open", { filters: EXCHANGE_FILE_FILTERS, multiple: false });
+  const path = await invokeHost(host, "dialog.open", { filters: EXCHANGE_FILE_FILTERS, multiple: false });
   if (typeof path !== "string" || path === "") return undefined;
-  const text = await invoke(host, "read_text_file", { path });
+  const text = await invokeHost(host, "read_text_file", { path });
   const name = path.split(/[/\\]/).pop() ?? path;
   return { path, name, text: typeof text === "string" ? text : "" };
 }

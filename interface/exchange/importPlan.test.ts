@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import type { Record } from "../data/record";
-import { storedRecord } from "../data/testRecords";
+import { storedRecord } from "../../tests/fixtures/records";
 import { planImport, recordMatchKey, type ImportDraft } from "./importPlan";
 
 const now = "2026-12-06T01:30:00.000Z";

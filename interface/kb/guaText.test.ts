@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import type { GuaEntry } from "./knowledgeBase";
 import { guaById } from "./lookups";
 import { guaDescription, guaKeywords } from "./guaText";
-import { guaEntry } from "./testGua";
+import { guaEntry } from "../../tests/fixtures/gua";
 
 describe("guaKeywords", () => {
   it("keeps a trigram's own keywords", () => {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { guaById } from "./lookups";
 import { lineBits, trigramLines, trigramRingPositions } from "./linePattern";
-import { guaEntry } from "./testGua";
+import { guaEntry } from "../../tests/fixtures/gua";
 
 describe("lineBits", () => {
   it.each([

@@ -13,7 +13,7 @@ import {
   symbolIdByName,
   symbolNameById,
 } from "./lookups";
-import { guaEntry } from "./testGua";
+import { guaEntry } from "../../tests/fixtures/gua";
 
 describe("name lookups", () => {
   it.each([

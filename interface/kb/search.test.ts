@@ -1,7 +1,7 @@
 import fc from "fast-check";
 import { describe, expect, it } from "vitest";
 import type { Record } from "../data/record";
-import { storedRecord } from "../data/testRecords";
+import { storedRecord } from "../../tests/fixtures/records";
 import { groupSearchHits, keywordTier, searchRecords } from "./search";
 import { searchKeywords } from "./searchKeywords";
 

@@ -1,4 +1,4 @@
-import { compareRecords } from "../data/records";
+import { compareRecords } from "../data/recordOrder";
 import { isLive } from "../data/record";
 import type { Record } from "../data/record";
 import { isNumberKeyword, searchKeywords } from "./searchKeywords";

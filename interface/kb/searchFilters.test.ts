@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { storedRecord } from "../data/testRecords";
+import { storedRecord } from "../../tests/fixtures/records";
 import { filterRecordsForSearch, matchesSearchFilters } from "./searchFilters";
 import type { SearchKindFilter, SearchRoleFilter } from "./searchFilters";
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { buildNumberSourceIndex, findNumberSourceEntry } from "./numberSources";
-import { storedRecord } from "../data/testRecords";
+import { storedRecord } from "../../tests/fixtures/records";
 
 const summary = (index: ReturnType<typeof buildNumberSourceIndex>) =>
   index.map((entry) => `${entry.type} ${entry.role} ${entry.number}: ${entry.sources.map((s) => `${s.row.id}@${s.position}`).join(" ")}`);

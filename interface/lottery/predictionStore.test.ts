@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createPredictionStore, predictionChoicesKey, predictionsKey } from "./predictionStore";
-import type { TextStorage } from "./predictionStore";
+import type { TextStorage } from "../platform/webStorage";
 import type { ImportedPrediction, Prediction } from "./prediction";
 
 /** Web Storage in memory, with the stored texts open to the test. */

@@ -1,4 +1,5 @@
 import { withDeploymentSuffix } from "../data/appInfo";
+import { pageStorage, readStoredText, writeStoredText, type StorageSource } from "../platform/webStorage";
 import { isLotteryKindKey } from "./kinds";
 import type { DrawRole, LotteryKindKey } from "./kinds";
 import { newPredictionId, slotKey } from "./prediction";
@@ -17,12 +18,9 @@ export const predictionsKey = "lanxi.predictions.v1";
 /** Web Storage key of the chosen records, before the deployment suffix. */
 export const predictionChoicesKey = "lanxi.prediction-choices.v1";
 
-/** The part of Web Storage the store uses. */
-export type TextStorage = Pick<Storage, "getItem" | "setItem">;
-
 export interface PredictionStoreOptions {
   /** Gives the storage to use, or nothing when there is none; asked on every access. Default: `localStorage`. */
-  storage?: () => TextStorage | null | undefined;
+  storage?: StorageSource;
   /** Turns a key name into the stored key. Default: `withDeploymentSuffix`, read on every access. */
   key?: (name: string) => string;
 }
@@ -110,15 +108,6 @@ export interface PredictionStore {
 
 /** Choices while they are worked on; maps keep odd ids such as "__proto__" harmless. */
 type ChoiceMap = Map<string, Map<string, string>>;
-
-function browserStorage(): TextStorage | undefined {
-  // Reading `localStorage` itself throws where the page may not use it (for example a sandboxed frame).
-  try {
-    return globalThis.localStorage ?? undefined;
-  } catch {
-    return undefined;
-  }
-}
 
 function parseJson(text: string | undefined): unknown {
   if (!text) return undefined;
@@ -216,7 +205,7 @@ function dropChangedSlots(slots: Map<string, string>, role: DrawRole, before: re
  *   store.listPredictions().length; // 1
  */
 export function createPredictionStore(options: PredictionStoreOptions = {}): PredictionStore {
-  const storage = options.storage ?? browserStorage;
+  const storage = options.storage ?? pageStorage;
   const keyOf = options.key ?? withDeploymentSuffix;
   const remembered = new Map<string, string>();
   // Keys whose last write did not reach the storage: their remembered text is newer than the stored one.
@@ -225,30 +214,14 @@ export function createPredictionStore(options: PredictionStoreOptions = {}): Pre
   function readText(name: string): string | undefined {
     const key = keyOf(name);
     if (unsaved.has(key)) return remembered.get(key);
-    try {
-      const target = storage();
-      if (!target) return remembered.get(key);
-      return target.getItem(key) ?? undefined;
-    } catch {
-      return remembered.get(key);
-    }
-  }
-
-  /** Whether the text reached the storage. A missing, full or refusing storage raises nothing: the remembered text stands in. */
-  function store(key: string, text: string): boolean {
-    try {
-      const target = storage();
-      target?.setItem(key, text);
-      return Boolean(target);
-    } catch {
-      return false;
-    }
+    // A missing or refusing storage reads as the text this page last wrote.
+    return readStoredText(key, storage) ?? remembered.get(key);
   }
 
   function writeText(name: string, text: string): void {
     const key = keyOf(name);
     remembered.set(key, text);
-    if (store(key, text)) unsaved.delete(key);
+    if (writeStoredText(key, text, storage)) unsaved.delete(key);
     else unsaved.add(key);
   }
 

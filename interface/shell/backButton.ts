@@ -1,4 +1,4 @@
-import { mobileShell, type MobileShell } from "./mobileShell";
+import { mobileShell, type MobileShell } from "../platform/mobileShell";
 import { pageRouter, type Navigator } from "./navigation";
 
 /**

@@ -1,5 +1,5 @@
-import { hostBridge } from "../data/hostBridge";
-import { isSubPage, parseRoute, routeAddress, samePage, tabOf, type Route, type Tab } from "./router";
+import { hostBridge } from "../platform/hostBridge";
+import { isSubPage, parseRoute, routeAddress, samePage, tabOf, type Route, type Tab } from "./routes";
 
 /** The browser facilities the navigation needs; tests stand in for them. */
 export interface HistoryPort {

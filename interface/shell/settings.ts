@@ -1,3 +1,4 @@
+import { readStoredText, writeStoredText } from "../platform/webStorage";
 import { AppInfo } from "../data/appInfo";
 
 export type ThemeId = "shouhui" | "jin" | "zhi" | "pu";
@@ -63,31 +64,6 @@ export function parseSettings(text: string | null): AppSettings {
   };
 }
 
-/** Local storage, or null where reading it is refused (some private modes throw). */
-function localStore(): Storage | null {
-  try {
-    return globalThis.localStorage ?? null;
-  } catch {
-    return null;
-  }
-}
-
-function readKey(key: string): string | null {
-  try {
-    return localStore()?.getItem(key) ?? null;
-  } catch {
-    return null;
-  }
-}
-
-function writeKey(key: string, value: string): void {
-  try {
-    localStore()?.setItem(key, value);
-  } catch {
-    // A full or refused storage only means the choice lasts for this page.
-  }
-}
-
 /**
  * The stored appearance, or the defaults.
  *
@@ -95,7 +71,7 @@ function writeKey(key: string, value: string): void {
  *   applySettings(loadSettings());
  */
 export function loadSettings(): AppSettings {
-  return parseSettings(readKey(SETTINGS_KEY));
+  return parseSettings(readStoredText(SETTINGS_KEY));
 }
 
 /**
@@ -105,7 +81,8 @@ export function loadSettings(): AppSettings {
  *   saveSettings({ ...loadSettings(), theme: "pu" });
  */
 export function saveSettings(settings: AppSettings): void {
-  writeKey(SETTINGS_KEY, JSON.stringify({ theme: settings.theme, size: settings.size }));
+  // A full or refused storage only means the choice lasts for this page.
+  writeStoredText(SETTINGS_KEY, JSON.stringify({ theme: settings.theme, size: settings.size }));
 }
 
 /**
@@ -144,7 +121,7 @@ export function chooseSetting(change: Partial<AppSettings>): AppSettings {
  */
 export function applyStartupAppearance(demo: boolean = AppInfo.demo): void {
   applySettings(loadSettings());
-  if (!demo || readKey(DEMO_VISUAL_FLAG) === "1") return;
+  if (!demo || readStoredText(DEMO_VISUAL_FLAG) === "1") return;
   chooseSetting({ theme: "shouhui" });
-  writeKey(DEMO_VISUAL_FLAG, "1");
+  writeStoredText(DEMO_VISUAL_FLAG, "1");
 }

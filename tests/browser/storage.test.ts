@@ -2,7 +2,7 @@ import { readFileSync } from "node:fs";
 import { extname, resolve } from "node:path";
 import type { Page } from "@playwright/test";
 import type { Record } from "../../interface/data/record";
-import { storedRecord } from "../../interface/data/testRecords";
+import { storedRecord } from "../fixtures/records";
 import { expect, test } from "./harness";
 import { skipBuiltinSeeding } from "./builtinSeeding";
 

@@ -1,10 +1,10 @@
 import { useEffect, useRef, useState } from "preact/hooks";
 import type { JSX } from "preact";
-import { hostBridge } from "../../data/hostBridge";
+import { hostBridge } from "../../platform/hostBridge";
 import { countLiveRecords } from "../../data/records";
 import { knownGuas, knownSymbols } from "../../kb/lookups";
 import { goBack, navigate } from "../../shell/navigation";
-import { useDialog } from "../../shell/ui/DialogProvider";
+import { useDialog } from "../../shell/components/DialogProvider";
 import { applyImport, type ImportResult } from "../applyImport";
 import type { ImportIssue, ImportReport } from "../exchangeFile";
 import { pickImportFile } from "../fileAccess";

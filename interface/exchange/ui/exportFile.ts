@@ -1,5 +1,5 @@
-import { hostBridge } from "../../data/hostBridge";
-import { mobileShell } from "../../shell/mobileShell";
+import { hostBridge } from "../../platform/hostBridge";
+import { mobileShell } from "../../platform/mobileShell";
 import type { ExchangeFile } from "../exchangeFile";
 import { buildExportDocument } from "../exportDocument";
 import { saveExchangeFile, type ExportTargets } from "../fileAccess";

@@ -13,10 +13,11 @@ import { BrowserDatabaseStore } from "../../../interface/data/browserDatabaseSto
 import { goBack, navigate, setLeaveGuard } from "../../../interface/shell/navigation";
 import { applyStartupAppearance, chooseSetting } from "../../../interface/shell/settings";
 import "../../../interface/shell/theme.css";
-import { DialogProvider, useDialog, type DialogService } from "../../../interface/shell/ui/DialogProvider";
-import { Doodle } from "../../../interface/shell/ui/Doodle";
-import { PageHeader } from "../../../interface/shell/ui/PageHeader";
-import { startInterface } from "../../../interface/shell/ui/startInterface";
+import "../../../interface/shell/frame/base.css";
+import { DialogProvider, useDialog, type DialogService } from "../../../interface/shell/components/DialogProvider";
+import { Doodle } from "../../../interface/shell/components/Doodle";
+import { PageHeader } from "../../../interface/shell/components/PageHeader";
+import { startInterface } from "../../../interface/shell/frame/startInterface";
 
 const harness = {
   BrowserDatabaseStore,

@@ -1,4 +1,5 @@
 import type { JSX } from "preact";
+import "./Doodle.css";
 
 /**
  * The line drawing above empty-state texts: a bird standing on a gently rising

@@ -1,4 +1,5 @@
-import { Doodle } from "./Doodle";
+import { Doodle } from "../components/Doodle";
+import "./StorageErrorScreen.css";
 
 /**
  * Shown instead of the application when storage does not open: what happened,

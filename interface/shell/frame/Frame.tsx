@@ -1,7 +1,9 @@
 import { BackToTop } from "./BackToTop";
-import { routePage, WorkspacePage } from "./pages";
+import { WorkspacePage } from "../pages/WorkspacePage";
+import { routePage } from "./routePage";
 import { TabBar } from "./TabBar";
 import { useRoute } from "./useRoute";
+import "./Frame.css";
 
 /**
  * The application frame: the desktop workspace alone on `pc`; otherwise the

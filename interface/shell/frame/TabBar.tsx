@@ -1,5 +1,6 @@
 import { confirmLeave, navigate, pageRouter } from "../navigation";
-import { TABS, routeAddress, type Route } from "../router";
+import { TABS, routeAddress, type Route } from "../routes";
+import "./TabBar.css";
 
 /**
  * The bottom tab bar "主导航". A tab runs the leave guard before it navigates;

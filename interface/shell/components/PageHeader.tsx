@@ -1,6 +1,7 @@
 import type { ComponentChildren } from "preact";
 import type { JSX } from "preact";
 import { PalaceMark } from "./PalaceMark";
+import "./PageHeader.css";
 
 /**
  * The header at the top of the main pages: a muted kicker, then the emblem, the

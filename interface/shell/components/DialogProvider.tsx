@@ -1,6 +1,7 @@
 import { createContext, type ComponentChildren } from "preact";
 import { useContext, useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import { DialogQueue, dialogKeyAction, dialogTexts, nextFocusIndex, type DialogFocus, type DialogOptions, type DialogRequest } from "../dialogQueue";
+import "./DialogProvider.css";
 
 /**
  * The dialog service: one modal dialog at a time, answered asynchronously.

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { parseRoute, routeAddress, tabOf, type Route } from "./router";
+import { parseRoute, routeAddress, tabOf, type Route } from "./routes";
 
 describe("parseRoute", () => {
   it.each<[string, Route]>([

@@ -1,3 +1,5 @@
+import "./BackToTop.css";
+
 /** Scrolls the workspace's main and table areas when the workspace is on screen, else the window. */
 function scrollToTop(): void {
   const areas = [...document.querySelectorAll<HTMLElement>(".pc-main, .pc-table")];

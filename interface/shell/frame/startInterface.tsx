@@ -6,7 +6,7 @@ import { probeStorage } from "../probeStorage";
 import { applyStartupAppearance } from "../settings";
 import { runDemoAddressTrigger } from "../../builtin/ui/demoBanner";
 import { scheduleBackup, seedBuiltinData } from "../startupHooks";
-import { DialogProvider } from "./DialogProvider";
+import { DialogProvider } from "../components/DialogProvider";
 import { Frame } from "./Frame";
 import { StorageErrorScreen } from "./StorageErrorScreen";
 
