@@ -1,23 +1,31 @@
+import { fileURLToPath } from "node:url";
 import { defineConfig } from "vitest/config";
 
-// The interface is one start page plus the editor page; both are served from the
-// host's embedded table on the desktop and from any static server elsewhere.
-export default defineConfig({
-  root: "interface",
-  base: "./",
-  publicDir: false,
-  oxc: { jsx: { runtime: "automatic", importSource: "preact" } },
-  build: {
-    outDir: "../build/interface",
-    emptyOutDir: true,
-    target: "es2022",
-    assetsInlineLimit: 0,
-  },
-  server: { port: 5173, strictPort: true },
-  preview: { port: 4173, strictPort: true },
-  test: {
-    root: ".",
-    include: ["interface/**/*.test.ts", "interface/**/*.test.tsx", "editor/**/*.test.ts", "tools/**/*.test.ts"],
-    environment: "node",
-  },
+// Two pages in one build folder: the interface's start page (`vite build`) and the
+// standalone editor page "viewer.html" (`vite build --mode editor`, run second, which
+// adds to the folder). The host embeds the folder; lanxi-server serves it as the
+// editing service's static_dir.
+export default defineConfig(({ mode }) => {
+  const editor = mode === "editor";
+  return {
+    root: editor ? "editor" : "interface",
+    base: "./",
+    publicDir: false,
+    oxc: { jsx: { runtime: "automatic", importSource: "preact" } },
+    build: {
+      // LANXI_UI_OUT (a folder of the repository) lets parallel builds and test runs keep apart.
+      outDir: fileURLToPath(new URL(`${process.env.LANXI_UI_OUT ?? "build/interface"}/`, import.meta.url)),
+      emptyOutDir: !editor,
+      target: "es2022",
+      assetsInlineLimit: 0,
+      ...(editor ? { rollupOptions: { input: fileURLToPath(new URL("editor/viewer.html", import.meta.url)) } } : {}),
+    },
+    server: { port: 5173, strictPort: true },
+    preview: { port: 4173, strictPort: true },
+    test: {
+      root: ".",
+      include: ["interface/**/*.test.ts", "interface/**/*.test.tsx", "editor/**/*.test.ts", "tools/**/*.test.ts"],
+      environment: "node",
+    },
+  };
 });
