@@ -1,4 +1,4 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import type { PublicKnowledgeBase } from "./knowledgeBase";
 import { publicKnowledgeBase } from "./knowledgeBase";
 import { checkKnowledgeBaseFormat } from "./formatCheck";
@@ -38,5 +38,18 @@ describe("checkKnowledgeBaseFormat", () => {
     ["other sections, version and counts unchecked", variant({ kb_version: 7, counts: { ...publicKnowledgeBase.counts, alias: 0 } }, { alias: [], symbol_gua: [] })],
   ])("accepts %s", (_case, kb) => {
     expect(() => checkKnowledgeBaseFormat(kb)).not.toThrow();
+  });
+});
+
+describe("the shipped data set at start-up", () => {
+  it("is checked as its module loads, so a damaged copy stops everything that imports it", async () => {
+    vi.resetModules();
+    vi.doMock("./public-kb.json", () => ({ default: { ...publicKnowledgeBase, kb_format: "lanxi-kb" } }));
+    try {
+      await expect(import("./lookups")).rejects.toThrow("公共知识库格式不符：期望 jiugong-public-kb，实际 lanxi-kb");
+    } finally {
+      vi.doUnmock("./public-kb.json");
+      vi.resetModules();
+    }
   });
 });

@@ -1,3 +1,4 @@
+import { checkKnowledgeBaseFormat } from "./formatCheck";
 import data from "./public-kb.json";
 
 /**
@@ -159,8 +160,11 @@ export interface PublicKnowledgeBase {
 /**
  * The data set shipped with the interface, shared by the whole process and never written to.
  * Its text lives in public-kb.json; `node tools/kb-checksum.mjs` refreshes the stored checksum.
+ * The format check runs once, as this module loads: nothing can use the data set before
+ * it, and a failure stops the interface from starting.
  *
  * @example
  *   publicKnowledgeBase.content.palace.map((palace) => palace.name).join(""); // "坎坤震巽中乾兑艮离"
  */
 export const publicKnowledgeBase = data as PublicKnowledgeBase;
+checkKnowledgeBaseFormat(publicKnowledgeBase);
