@@ -11,14 +11,4 @@ describe("MemoryStore", () => {
     await store.replaceAll([storedRecord({ id: "rec.c" })]);
     expect((await store.all()).map((record) => record.id)).toEqual(["rec.c"]);
   });
-
-  it("copies in both directions", async () => {
-    const store = new MemoryStore();
-    const original = storedRecord({ id: "rec.a", tag_ids: ["tag.1"] });
-    await store.put(original);
-    original.tag_ids.push("tag.2");
-    const handedOut = await store.get("rec.a");
-    handedOut?.tag_ids.push("tag.3");
-    expect((await store.get("rec.a"))?.tag_ids).toEqual(["tag.1"]);
-  });
 });

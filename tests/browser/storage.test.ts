@@ -57,6 +57,11 @@ function storedIds(page: Page, name: string) {
 }
 
 test.describe("browser database back end", () => {
+  test("meets the storage contract of every back end", async ({ page, harnessUrl }) => {
+    await page.goto(harnessUrl);
+    expect(await page.evaluate(() => window.harness.runStorageContract())).toEqual([]);
+  });
+
   test("keeps records and tags across a reload, in id order, in the database lanxi at version 2", async ({ page, harnessUrl }) => {
     await page.goto(harnessUrl);
     await page.evaluate(

@@ -10,6 +10,7 @@ import { render } from "preact";
 import { useState } from "preact/hooks";
 import { migrateLegacyDatabase, openDatabase } from "../../../interface/data/browserDatabase";
 import { BrowserDatabaseStore } from "../../../interface/data/browserDatabaseStore";
+import { storageBackendContract } from "../../contract/storageBackend";
 import { goBack, navigate, setLeaveGuard } from "../../../interface/shell/navigation";
 import { applyStartupAppearance, chooseSetting } from "../../../interface/shell/settings";
 import "../../../interface/shell/theme.css";
@@ -19,8 +20,19 @@ import { Doodle } from "../../../interface/shell/components/Doodle";
 import { PageHeader } from "../../../interface/shell/components/PageHeader";
 import { startInterface } from "../../../interface/shell/frame/startInterface";
 
+/** Runs every case of the storage contract on a fresh database of its own; answers the failures. */
+async function runStorageContract(): Promise<string[]> {
+  const failures: string[] = [];
+  for (const [index, entry] of storageBackendContract.entries()) {
+    const store = new BrowserDatabaseStore(() => openDatabase(`lanxi-contract-${index}`));
+    await entry.run(store).catch((error: Error) => failures.push(`${entry.name}: ${error.message}`));
+  }
+  return failures;
+}
+
 const harness = {
   BrowserDatabaseStore,
+  runStorageContract,
   openDatabase,
   migrateLegacyDatabase,
   navigate,
