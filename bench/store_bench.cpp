@@ -27,10 +27,11 @@ std::string notebook(size_t bytes) {
   std::string text = R"({"format":"lanxi-store","version":1,"records":[)";
   for (size_t i = 0; text.size() < bytes; ++i) {
     if (i) text += ',';
-    text += R"({"id":"rec.)" + std::to_string(100000 + i) +
-            R"(","content":"前面九位飞来两只白鹭鸟，停在松园路三位楼顶上，又飞向六位跟前","source":"香术特码 )" +
-            std::to_string(i % 49 + 1) + R"(","shu":)" + std::to_string(i % 101) +
-            R"(,"occurred_at":"2026-03-14T12:00:00.000Z","occurred_precision":"day","derivation":null,"tag_ids":[],"symbol_ids":["sym.bird"],"gua_ids":[],"created_at":"2026-03-14T08:30:12.345Z","updated_at":"2026-03-14T08:30:12.345Z","deleted_at":null})";
+    text +=
+        R"({"id":"rec.)" + std::to_string(100000 + i) +
+        R"(","content":"前面九位飞来两只白鹭鸟，停在松园路三位楼顶上，又飞向六位跟前","source":"香术特码 )" +
+        std::to_string(i % 49 + 1) + R"(","shu":)" + std::to_string(i % 101) +
+        R"(,"occurred_at":"2026-03-14T12:00:00.000Z","occurred_precision":"day","derivation":null,"tag_ids":[],"symbol_ids":["sym.bird"],"gua_ids":[],"created_at":"2026-03-14T08:30:12.345Z","updated_at":"2026-03-14T08:30:12.345Z","deleted_at":null})";
   }
   return text + R"(],"tags":[]})";
 }

@@ -2,9 +2,7 @@
 
 namespace lanxi::commands {
 
-std::filesystem::path ChosenPaths::normal_form(const std::filesystem::path& path) {
-  return path.lexically_normal();
-}
+std::filesystem::path ChosenPaths::normal_form(const std::filesystem::path& path) { return path.lexically_normal(); }
 
 void ChosenPaths::admit(const std::filesystem::path& path) {
   std::lock_guard lock(m_mutex);

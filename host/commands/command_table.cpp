@@ -56,8 +56,7 @@ std::optional<std::string> CommandTable::refusal(const std::string& name, const 
     if (kind == param.kind) continue;
     if (param.optional && (kind == ValueKind::missing || kind == ValueKind::null)) continue;
     if (kind == ValueKind::missing) return "命令 " + name + " 缺少参数：" + param.name;
-    return "命令 " + name + " 的参数 " + param.name + " 应为" + kind_name(param.kind) + "，收到的是" +
-           kind_name(kind);
+    return "命令 " + name + " 的参数 " + param.name + " 应为" + kind_name(param.kind) + "，收到的是" + kind_name(kind);
   }
   return std::nullopt;
 }

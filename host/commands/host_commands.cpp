@@ -50,10 +50,9 @@ void add_host_commands(CommandTable& table, store::AppDataLocation location, con
   });
   table.add_sync("read_text_file", {{"path", ValueKind::text}},
                  [&chosen](const Arguments& args) { return read_text_file(chosen, args.at("path").text); });
-  table.add_sync("write_text_file", {{"path", ValueKind::text}, {"text", ValueKind::text}},
-                 [&chosen](const Arguments& args) {
-                   return write_text_file(chosen, args.at("path").text, args.at("text").text);
-                 });
+  table.add_sync(
+      "write_text_file", {{"path", ValueKind::text}, {"text", ValueKind::text}},
+      [&chosen](const Arguments& args) { return write_text_file(chosen, args.at("path").text, args.at("text").text); });
 }
 
 }  // namespace lanxi::commands

@@ -51,9 +51,13 @@ TEST_F(HostCommands, CallsAreCheckedBeforeAnyCommandRuns) {
       {"Load_Store", {}, "未知的命令：Load_Store"},
       {"save_store", {}, "命令 save_store 缺少参数：json"},
       {"save_store", {{"json", number(42)}}, "命令 save_store 的参数 json 应为文本，收到的是数字"},
-      {"save_store", {{"json", ArgValue{ValueKind::null, "", 0, false}}}, "命令 save_store 的参数 json 应为文本，收到的是null"},
+      {"save_store",
+       {{"json", ArgValue{ValueKind::null, "", 0, false}}},
+       "命令 save_store 的参数 json 应为文本，收到的是null"},
       {"write_text_file", {{"path", text("/tmp/x")}}, "命令 write_text_file 缺少参数：text"},
-      {"read_text_file", {{"path", ArgValue{ValueKind::object, "{}", 0, false}}}, "命令 read_text_file 的参数 path 应为文本，收到的是对象"},
+      {"read_text_file",
+       {{"path", ArgValue{ValueKind::object, "{}", 0, false}}},
+       "命令 read_text_file 的参数 path 应为文本，收到的是对象"},
   };
   for (const auto& [command, args, refusal] : cases) {
     EXPECT_EQ(m_table.refusal(command, args).value_or("(admitted)"), refusal) << command;
@@ -68,7 +72,8 @@ TEST_F(HostCommands, StoreCommandsAnswerTextOrNull) {
   EXPECT_EQ(loaded.value().kind, Answer::Kind::text);
   EXPECT_EQ(loaded.value().value, "[1]");
   EXPECT_EQ(call(m_table, "load_store_backup", {}).value().kind, Answer::Kind::null);
-  EXPECT_EQ(call(m_table, "save_store", {{"json", text("{")}}).message(), "拒绝保存非法 JSON：第 1 行第 2 列：意外的文本结尾");
+  EXPECT_EQ(call(m_table, "save_store", {{"json", text("{")}}).message(),
+            "拒绝保存非法 JSON：第 1 行第 2 列：意外的文本结尾");
 }
 
 TEST_F(HostCommands, FileCommandsRefusePathsNoDialogReturned) {
@@ -106,9 +111,13 @@ TEST_F(HostCommands, FileCommandFailuresCarryTheirMessages) {
   const fs::path directory = m_files.path();
   for (const auto& path : {bad_text, missing, blocked, directory}) m_chosen.admit(path);
 
-  EXPECT_EQ(call(m_table, "read_text_file", {{"path", text(bad_text)}}).message(), "读取文件失败：内容不是有效的 UTF-8 文本");
-  EXPECT_EQ(call(m_table, "read_text_file", {{"path", text(missing)}}).message(), "读取文件失败：No such file or directory");
-  EXPECT_EQ(call(m_table, "write_text_file", {{"path", text(blocked)}, {"text", text("x")}}).message().rfind("创建文件目录失败：", 0),
+  EXPECT_EQ(call(m_table, "read_text_file", {{"path", text(bad_text)}}).message(),
+            "读取文件失败：内容不是有效的 UTF-8 文本");
+  EXPECT_EQ(call(m_table, "read_text_file", {{"path", text(missing)}}).message(),
+            "读取文件失败：No such file or directory");
+  EXPECT_EQ(call(m_table, "write_text_file", {{"path", text(blocked)}, {"text", text("x")}})
+                .message()
+                .rfind("创建文件目录失败：", 0),
             0u);
   EXPECT_EQ(call(m_table, "write_text_file", {{"path", text(directory)}, {"text", text("x")}}).message(),
             "写入文件失败：Is a directory");

@@ -224,9 +224,9 @@ TEST_F(InjectedFault, SaveUnderTheInjectedFault) {
     return;
   }
   ASSERT_FALSE(saved.ok());
-  const std::string expected = fault() == "write"    ? "写入临时数据文件失败：No space left on device"
-                               : fault() == "fsync"  ? "同步临时数据文件失败：Input/output error"
-                               : fault() == "rename" ? "替换数据文件失败：Input/output error"
+  const std::string expected = fault() == "write"     ? "写入临时数据文件失败：No space left on device"
+                               : fault() == "fsync"   ? "同步临时数据文件失败：Input/output error"
+                               : fault() == "rename"  ? "替换数据文件失败：Input/output error"
                                : fault() == "dirsync" ? "同步数据目录失败：Input/output error"
                                                       : "unknown fault " + fault();
   EXPECT_EQ(saved.message(), expected);

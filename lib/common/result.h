@@ -14,7 +14,8 @@ struct Failure {
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : m_state(std::move(value)) {}  // NOLINT(google-explicit-constructor): results convert implicitly by design.
+  // Results convert implicitly by design: a function returns its value or fail(…) alike.
+  Result(T value) : m_state(std::move(value)) {}            // NOLINT(google-explicit-constructor)
   Result(Failure failure) : m_state(std::move(failure)) {}  // NOLINT(google-explicit-constructor)
 
   bool ok() const { return std::holds_alternative<T>(m_state); }

@@ -140,16 +140,13 @@ struct Bridge::State {
   }
 };
 
-Bridge::Bridge(commands::CommandTable table) : m_state(std::make_unique<State>()) {
-  m_state->table = std::move(table);
-}
+Bridge::Bridge(commands::CommandTable table) : m_state(std::make_unique<State>()) { m_state->table = std::move(table); }
 
 Bridge::~Bridge() = default;
 
 void Bridge::attach(WebKitUserContentManager* manager) {
-  WebKitUserScript* script =
-      webkit_user_script_new(bridge_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                             nullptr, nullptr);
+  WebKitUserScript* script = webkit_user_script_new(bridge_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
 
@@ -171,7 +168,8 @@ void post_to_main_loop(std::function<void()> job) {
         (*static_cast<std::function<void()>*>(data))();
         return G_SOURCE_REMOVE;
       },
-      new std::function<void()>(std::move(job)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+      new std::function<void()>(std::move(job)),
+      [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
 }  // namespace lanxi::framework::gtk
