@@ -3,11 +3,15 @@ SHELL := /bin/bash
 BUILD     ?= build
 HOST_DIR  := $(BUILD)/host
 ASAN_DIR  := $(BUILD)/host-asan
+SERVER_DIR      := $(BUILD)/servers
+SERVER_ASAN_DIR := $(BUILD)/servers-asan
+SERVER_TARGETS  := lanxi-server server_unit_tests server_integration_tests lib_unit_tests
+CPP_SOURCES      = $(shell find lib host server bench -name '*.cpp' -o -name '*.h')
 UI_DIR    := $(BUILD)/interface
 HOST_BIN  := $(HOST_DIR)/host/chengchuan-mingjian
 XVFB      := xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session --
 
-.PHONY: run test web deps interface host host-asan servers test-servers bench-servers lint check-interface test-unit test-host test-browser test-desktop bench clean
+.PHONY: run test web deps server-deps interface host host-asan servers servers-asan test-servers bench-servers lint lint-cpp check-interface test-unit test-host test-browser test-editor test-desktop bench clean
 
 run: deps interface host
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
@@ -21,54 +25,72 @@ web: deps interface
 deps:
 	@bash tools/install-deps.sh
 
+# The interface's start page, then the editor page "viewer.html" into the same folder.
 interface: deps
 	npx vite build --logLevel warn
+	npx vite build --mode editor --logLevel warn
 
 host: interface
-	cmake -S . -B $(HOST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANXI_INTERFACE_DIR=$(CURDIR)/$(UI_DIR) >/dev/null
+	cmake -S . -B $(HOST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANXI_HOST=ON -DLANXI_SERVER=OFF -DLANXI_INTERFACE_DIR=$(CURDIR)/$(UI_DIR) >/dev/null
 	cmake --build $(HOST_DIR)
 	@ln -sf $(HOST_DIR)/compile_commands.json compile_commands.json
 
 # Only what the sanitized tests run: the desktop executables are tested in the plain build.
 host-asan: interface
-	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLANXI_SANITIZE=ON -DLANXI_INTERFACE_DIR=$(CURDIR)/$(UI_DIR) >/dev/null
-	cmake --build $(ASAN_DIR) --target host_unit_tests lanxi-server server_unit_tests server_integration_tests
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLANXI_SANITIZE=ON -DLANXI_HOST=ON -DLANXI_SERVER=OFF -DLANXI_INTERFACE_DIR=$(CURDIR)/$(UI_DIR) >/dev/null
+	cmake --build $(ASAN_DIR) --target host_unit_tests lib_unit_tests
 
-# The backup and editing server with its tests (the interface build is not needed).
-servers: deps
-	cmake -S . -B $(HOST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANXI_INTERFACE_DIR=$(CURDIR)/$(UI_DIR) >/dev/null
-	cmake --build $(HOST_DIR) --target lanxi-server server_unit_tests server_integration_tests
+# The backup and editing server with its tests, in builds of their own without the
+# desktop host: neither the interface build nor GTK, WebKit or libsoup is needed.
+server-deps:
+	@bash tools/install-deps.sh --servers
 
-lint: deps
+servers: server-deps
+	cmake -S . -B $(SERVER_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANXI_HOST=OFF >/dev/null
+	cmake --build $(SERVER_DIR) --target $(SERVER_TARGETS)
+
+servers-asan: server-deps
+	cmake -S . -B $(SERVER_ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLANXI_SANITIZE=ON -DLANXI_HOST=OFF >/dev/null
+	cmake --build $(SERVER_ASAN_DIR) --target $(SERVER_TARGETS)
+
+lint: deps lint-cpp
 	npx tsc --noEmit -p .
 	npx eslint .
+
+# The C++ sources against .clang-format.
+lint-cpp:
+	@clang-format --dry-run -Werror $(CPP_SOURCES) && echo "clang-format: $(words $(CPP_SOURCES)) C++ files follow .clang-format"
 
 test-unit: deps
 	npx vitest run
 
 test-host: host host-asan
-	ctest --test-dir $(HOST_DIR) --output-on-failure -L unit
-	ctest --test-dir $(ASAN_DIR) --output-on-failure -L unit
+	ctest --test-dir $(HOST_DIR) --output-on-failure -L 'unit|lib'
+	ctest --test-dir $(ASAN_DIR) --output-on-failure -L 'unit|lib'
 
-test-servers: servers host-asan
-	ctest --test-dir $(HOST_DIR) --output-on-failure -L server
-	ctest --test-dir $(ASAN_DIR) --output-on-failure -L server
+test-servers: servers servers-asan
+	ctest --test-dir $(SERVER_DIR) --output-on-failure -L 'server|lib'
+	ctest --test-dir $(SERVER_ASAN_DIR) --output-on-failure -L 'server|lib'
 
 test-browser: interface
 	npx playwright test -c tests/browser/playwright.config.ts
 
+# The editor page in Chromium against the real lanxi-server, which each test worker starts.
+test-editor: interface servers
+	LANXI_SERVER=$(SERVER_DIR)/server/lanxi-server npx playwright test -c tests/editor/playwright.config.ts
+
 test-desktop: host
 	LANXI_HOST_BUILD=$(HOST_DIR)/host $(XVFB) npx vitest run -c tests/desktop/vitest.config.ts
 
-test: lint test-unit test-host test-servers test-browser test-desktop
+test: lint test-unit test-host test-servers test-browser test-editor test-desktop
 
 bench: host
 	cmake --build $(HOST_DIR) --target benchmarks
 	bash bench/run.sh $(HOST_DIR)
 
 bench-servers: servers
-	cmake --build $(HOST_DIR) --target server_load
-	$(HOST_DIR)/bench/server_load 200 5
+	cmake --build $(SERVER_DIR) --target server_load
+	$(SERVER_DIR)/bench/server_load 200 5
 
 clean:
 	rm -rf $(BUILD)

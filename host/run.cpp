@@ -10,7 +10,7 @@ namespace lanxi {
 namespace {
 
 framework::Identity identity() {
-  return {"澄川札记", "com.chengchuan.mingjian", "1.1.0", "澄川札记 · 术数记录与查证", "chengchuan-mingjian"};
+  return {"澄川札记", "com.chengchuan.mingjian", config::version, "澄川札记 · 术数记录与查证", "chengchuan-mingjian"};
 }
 
 framework::WindowConfig main_window() { return {"main", "澄川札记", "index.html", 1280, 840, 960, 640}; }
@@ -35,7 +35,8 @@ int run() {
   framework::ApplicationBuilder builder;
   builder.single_instance(bring_back_main_window).dialogs(chosen_paths).http_client().commands(std::move(table));
 
-  auto app = builder.build({app_identity, main_window(), embed::interface_files(), config::backup_base_url, config::dev_server_url});
+  auto app = builder.build(
+      {app_identity, main_window(), embed::interface_files(), config::backup_base_url, config::dev_server_url});
   if (!app) {
     std::cerr << "澄川札记无法启动：" << app.message() << '\n';
     return 1;

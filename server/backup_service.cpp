@@ -7,7 +7,6 @@
 
 #include "exchange_shape.h"
 #include "fileio/atomic_file.h"
-#include "json/json_write.h"
 #include "storage.h"
 #include "text.h"
 
@@ -62,7 +61,7 @@ std::vector<std::string> uploads_in(const fs::path& folder) {
   return names;
 }
 
-Response named(std::string_view name) { return json_response(200, "{\"name\":" + json::quote(name) + "}"); }
+Response named(std::string_view name) { return json_response(200, json::Value{{"name", name}}); }
 
 struct Route {
   std::string action;  // "upload" or "latest"
@@ -178,7 +177,7 @@ Response BackupService::latest(const std::string& version, const std::string& pl
   if (stored.empty()) return error_response(404, "还没有这个版本和平台的备份");
   auto read = fileio::read_file(place / stored.front());
   if (!read.error.empty() || read.missing) return error_response(500, "服务器读取备份失败，请稍后再试");
-  return json_response(200, std::move(read.bytes));
+  return raw_json_response(200, std::move(read.bytes));
 }
 
 void BackupService::remove_leftovers() const {

@@ -10,7 +10,6 @@
 #include "exchange_shape.h"
 #include "fileio/atomic_file.h"
 #include "json/json_check.h"
-#include "json/json_write.h"
 #include "storage.h"
 #include "text.h"
 
@@ -91,7 +90,7 @@ std::int64_t mtime_ns_of(const struct stat& info) {
   return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
 }
 
-Response ok_response() { return json_response(200, R"({"ok":true})"); }
+Response ok_response() { return json_response(200, json::Value{{"ok", true}}); }
 
 Response storage_failure() { return error_response(500, "服务器保存失败，请稍后再试"); }
 
@@ -172,13 +171,13 @@ bool EditService::is_quick(const Request& head) const {
   return segments && segments->size() == 3 && (*segments)[0] == "files" && (*segments)[2] == "lock";
 }
 
-std::string EditService::lock_json(const std::string& name) const {
+json::Value EditService::lock_value(const std::string& name) const {
   const auto now = m_clock.steady();
   const auto lease = m_leases.live(name, now);
-  if (!lease) return "null";
+  if (!lease) return nullptr;
   const auto expires_at =
       m_clock.wall() + std::chrono::duration_cast<std::chrono::system_clock::duration>(lease->expires - now);
-  return "{\"holder\":" + json::quote(lease->holder) + ",\"expires_at\":" + json::quote(iso_utc(expires_at)) + "}";
+  return json::Value{{"holder", lease->holder}, {"expires_at", iso_utc(expires_at)}};
 }
 
 std::optional<EditService::Cached> EditService::describe(const std::string& name) {
@@ -220,18 +219,17 @@ Response EditService::list() {
     if (is_file_name(name)) names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end());
-  std::string json = "{\"files\":[";
-  bool first = true;
+  json::Value files = json::Value::array();
   for (const auto& name : names) {
     KeyedMutex::Guard guard(m_files, name);
     const auto described = describe(name);
     if (!described) continue;  // deleted meanwhile
-    if (!first) json += ',';
-    first = false;
-    json += "{\"name\":" + json::quote(name) + ",\"records\":" + std::to_string(described->live_records) +
-            ",\"updated_at\":" + json::quote(described->updated_at) + ",\"lock\":" + lock_json(name) + "}";
+    files.push_back({{"name", name},
+                     {"records", described->live_records},
+                     {"updated_at", described->updated_at},
+                     {"lock", lock_value(name)}});
   }
-  return json_response(200, json + "]}");
+  return json_response(200, json::Value{{"files", std::move(files)}});
 }
 
 Response EditService::create(const Request& request) {
@@ -249,7 +247,7 @@ Response EditService::create(const Request& request) {
   m_leases.forget(name);
   if (store_atomically(file_path(name), content)) return storage_failure();
   remember(name, etag_of(content), shape.value().live_records);
-  return json_response(201, "{\"name\":" + json::quote(name) + "}");
+  return json_response(201, json::Value{{"name", name}});
 }
 
 Response EditService::read(const std::string& name) {
@@ -257,10 +255,8 @@ Response EditService::read(const std::string& name) {
   if (bytes.missing) return error_response(404, "没有这个文件");
   if (!bytes.error.empty()) return error_response(500, "服务器读取文件失败，请稍后再试");
   const std::string etag = etag_of(bytes.bytes);
-  std::string json = "{\"etag\":" + json::quote(etag) + ",\"lock\":" + lock_json(name) + ",\"content\":";
-  json.reserve(json.size() + bytes.bytes.size() + 1);
-  json += bytes.bytes;
-  return json_response(200, json + "}");
+  return raw_json_response(200, json::write_with_raw_member(json::Value{{"etag", etag}, {"lock", lock_value(name)}},
+                                                            "content", bytes.bytes));
 }
 
 Response EditService::save(const Request& request, const std::string& name) {
@@ -282,7 +278,7 @@ Response EditService::save(const Request& request, const std::string& name) {
   if (store_atomically(file_path(name), content)) return storage_failure();
   const std::string etag = etag_of(content);
   remember(name, etag, shape.value().live_records);
-  return json_response(200, "{\"etag\":" + json::quote(etag) + "}");
+  return json_response(200, json::Value{{"etag", etag}});
 }
 
 Response EditService::remove(const Request& request, const std::string& name) {
@@ -320,11 +316,10 @@ Response EditService::take_lock(const Request& request, const std::string& name)
   if (!exists(name)) return error_response(404, "没有这个文件");
   const auto answer = m_leases.take(name, holder.value(), m_clock.steady());
   if (answer.outcome == LeaseOutcome::held_by_other) {
-    return json_response(409,
-                         "{\"error\":" + json::quote("「" + display_name(answer.lease->holder) + "」正在编辑这份文件") +
-                             ",\"lock\":" + lock_json(name) + "}");
+    return json_response(409, json::Value{{"error", "「" + display_name(answer.lease->holder) + "」正在编辑这份文件"},
+                                          {"lock", lock_value(name)}});
   }
-  return json_response(200, "{\"lock\":" + lock_json(name) + "}");
+  return json_response(200, json::Value{{"lock", lock_value(name)}});
 }
 
 Response EditService::release_lock(const Request& request, const std::string& name) {

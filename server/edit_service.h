@@ -83,7 +83,8 @@ class EditService {
   /// The file's tag, count and time, from the cache while the file is unchanged; call under the file's guard.
   std::optional<Cached> describe(const std::string& name);
   void remember(const std::string& name, const std::string& etag, size_t live_records);
-  std::string lock_json(const std::string& name) const;
+  /// The file's live lease as {holder, expires_at}, or null.
+  json::Value lock_value(const std::string& name) const;
 
   EditSettings m_settings;
   const TokenSet& m_tokens;

@@ -1,7 +1,5 @@
 #include "message.h"
 
-#include "json/json_write.h"
-
 namespace lanxi::server {
 namespace {
 
@@ -39,7 +37,7 @@ Request make_request(std::string method, std::string_view target, std::vector<He
   return request;
 }
 
-Response json_response(int status, std::string json) {
+Response raw_json_response(int status, std::string json) {
   Response response;
   response.status = status;
   response.content_type = "application/json; charset=utf-8";
@@ -48,8 +46,10 @@ Response json_response(int status, std::string json) {
   return response;
 }
 
+Response json_response(int status, const json::Value& value) { return raw_json_response(status, json::write(value)); }
+
 Response error_response(int status, std::string_view text) {
-  return json_response(status, "{\"error\":" + json::quote(text) + "}");
+  return json_response(status, json::Value{{"error", text}});
 }
 
 }  // namespace lanxi::server

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "json/json_write.h"
+
 namespace lanxi::server {
 
 /// One header field; names compare without regard to case (RFC 9110, 5.1).
@@ -46,8 +48,12 @@ struct Response {
   std::string_view header(std::string_view name) const;
 };
 
-/// A JSON answer. @example json_response(200, R"({"name":"x"})")
-Response json_response(int status, std::string json);
+/// A JSON answer built in code. @example json_response(201, json::Value{{"name", "x"}})
+Response json_response(int status, const json::Value& value);
+
+/// A JSON answer from text that is JSON already: a stored document, sent as it is on disk.
+/// @example raw_json_response(200, R"({"format":"lanxi-kb"})")
+Response raw_json_response(int status, std::string json);
 
 /// The answer to every refused request: {"error": text} with a Chinese text.
 /// @example error_response(401, "口令不对").body == R"({"error":"口令不对"})"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "fileio/atomic_file.h"
-#include "framework/embedded_files.h"  // the one MIME table, shared with the host
+#include "mime/mime_types.h"
 #include "text.h"
 
 namespace lanxi::server {
@@ -57,7 +57,7 @@ Response StaticFiles::serve(const Request& request) const {
   auto read = fileio::read_file(resolved);
   if (read.missing || !read.error.empty()) return not_found();
   Response response;
-  response.content_type = std::string(framework::mime_type(resolved.filename().string()));
+  response.content_type = std::string(mime::type_of(resolved.filename().string()));
   response.body = std::move(read.bytes);
   response.with_header("Cache-Control", "no-cache").with_header("X-Content-Type-Options", "nosniff");
   return response;

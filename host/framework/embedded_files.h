@@ -18,7 +18,4 @@ const embed::EmbeddedFile* find_embedded(std::span<const embed::EmbeddedFile> fi
 /// damaged table can never make the host allocate without bound.
 Result<std::string> decompress(const embed::EmbeddedFile& file);
 
-/// The MIME type for a path, by its extension; text types carry charset=utf-8.
-std::string_view mime_type(std::string_view path);
-
 }  // namespace lanxi::framework

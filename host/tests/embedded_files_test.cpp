@@ -53,23 +53,5 @@ TEST(EmbeddedFiles, DamagedOrOversizedEntriesAreRefused) {
   EXPECT_EQ(decompress(huge).message(), "内嵌文件过大：/y.js");
 }
 
-struct MimeCase {
-  const char* path;
-  const char* type;
-};
-
-TEST(EmbeddedFiles, MimeTypesByExtension) {
-  const MimeCase cases[] = {
-      {"/index.html", "text/html; charset=utf-8"},
-      {"/assets/index-abc.js", "text/javascript; charset=utf-8"},
-      {"/assets/index-abc.css", "text/css; charset=utf-8"},
-      {"/assets/hetu-luoshu.svg", "image/svg+xml"},
-      {"/assets/xiangwei.png", "image/png"},
-      {"/assets/suanshu.webp", "image/webp"},
-      {"/LICENSE", "application/octet-stream"},
-  };
-  for (const auto& [path, type] : cases) EXPECT_EQ(mime_type(path), type) << path;
-}
-
 }  // namespace
 }  // namespace lanxi::framework

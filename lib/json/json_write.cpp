@@ -1,42 +1,19 @@
 #include "json/json_write.h"
 
-#include <cstdio>
-
 namespace lanxi::json {
 
-std::string quote(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 2);
-  out += '"';
-  for (const char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-          out += escaped;
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
-  return out;
+std::string write(const Value& value) { return value.dump(-1, ' ', false, Value::error_handler_t::replace); }
+
+std::string write_with_raw_member(const Value& object, std::string_view key, std::string_view raw_json) {
+  std::string text = write(object);
+  text.pop_back();  // the object's closing brace
+  if (!object.empty()) text += ',';
+  text += write(Value(std::string(key)));
+  text += ':';
+  text.reserve(text.size() + raw_json.size() + 1);
+  text += raw_json;
+  text += '}';
+  return text;
 }
 
 }  // namespace lanxi::json

@@ -67,7 +67,7 @@ TEST(Cors, OnlyConfiguredOriginsPassThePreflight) {
   EXPECT_FALSE(cors.preflight(request("OPTIONS", "/x", {{"Origin", "https://app.example"}})))
       << "an OPTIONS without a requested method is no preflight";
 
-  Response plain = json_response(200, "{}");
+  Response plain = json_response(200, json::Value::object());
   cors.decorate(request("GET", "/x", {{"Origin", "https://evil.example"}}), plain);
   EXPECT_EQ(plain.header("Access-Control-Allow-Origin"), "");
   cors.decorate(request("GET", "/x", {{"Origin", "capacitor://localhost"}}), plain);

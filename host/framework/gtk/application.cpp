@@ -1,6 +1,8 @@
 // The GTK platform: one GtkApplication (the single-instance guard over D-Bus),
 // one window with a WebKit view, the interface served from the embedded files.
 
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -33,6 +35,14 @@ class GtkWindowHandle final : public Window {
   WebKitWebView* m_view;
 };
 
+/// "1.1.0" as its three numbers; parts that are missing count as 0.
+std::array<guint64, 3> version_parts(const std::string& version) {
+  std::array<guint64, 3> parts{};
+  std::sscanf(version.c_str(), "%" G_GUINT64_FORMAT ".%" G_GUINT64_FORMAT ".%" G_GUINT64_FORMAT, &parts[0], &parts[1],
+              &parts[2]);
+  return parts;
+}
+
 std::filesystem::path user_dir(const char* base, const std::string& identifier) {
   return std::filesystem::path(base) / identifier / "webview";
 }
@@ -45,6 +55,7 @@ class GtkPlatformApplication final : public Application, public Windows {
     const auto flags = automation ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS;
     m_app = gtk_application_new(m_context.identity.identifier.c_str(), flags);
     g_set_application_name(m_context.identity.product_name.c_str());
+    set_application_version(G_APPLICATION(m_app), m_context.identity.version.c_str());
     g_signal_connect(m_app, "activate", G_CALLBACK(+[](GApplication*, gpointer self) {
                        static_cast<GtkPlatformApplication*>(self)->on_activate();
                      }),
@@ -110,7 +121,8 @@ class GtkPlatformApplication final : public Application, public Windows {
                        auto* app = static_cast<GtkPlatformApplication*>(self);
                        WebKitApplicationInfo* info = webkit_application_info_new();
                        webkit_application_info_set_name(info, app->m_context.identity.package_name.c_str());
-                       webkit_application_info_set_version(info, 1, 1, 0);
+                       const auto version = version_parts(app->m_context.identity.version);
+                       webkit_application_info_set_version(info, version[0], version[1], version[2]);
                        webkit_automation_session_set_application_info(session, info);
                        webkit_application_info_unref(info);
                        g_signal_connect(session, "create-web-view",
@@ -131,8 +143,9 @@ class GtkPlatformApplication final : public Application, public Windows {
   void open_window(const WindowConfig& config) {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     m_bridge->attach(content);
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_web_context, "user-content-manager",
-                                              content, "is-controlled-by-automation", automation, nullptr));
+    auto* view =
+        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_web_context, "user-content-manager",
+                                     content, "is-controlled-by-automation", automation, nullptr));
     g_object_unref(content);
     WebKitSettings* settings = webkit_web_view_get_settings(view);
     webkit_settings_set_enable_developer_extras(settings, !m_context.dev_server_url.empty());
@@ -141,7 +154,8 @@ class GtkPlatformApplication final : public Application, public Windows {
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
 #ifdef LANXI_REPORT_LOAD
     g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
-                       if (event == WEBKIT_LOAD_FINISHED) g_print("loaded-at-ms %" G_GINT64_FORMAT "\n", g_get_real_time() / 1000);
+                       if (event == WEBKIT_LOAD_FINISHED)
+                         g_print("loaded-at-ms %" G_GINT64_FORMAT "\n", g_get_real_time() / 1000);
                      }),
                      nullptr);
 #endif
@@ -178,7 +192,8 @@ class GtkPlatformApplication final : public Application, public Windows {
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && static_cast<GtkPlatformApplication*>(self)->own_page(uri)) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        static_cast<GtkPlatformApplication*>(self)->own_page(uri)) {
       return FALSE;
     }
     webkit_policy_decision_ignore(decision);

@@ -7,3 +7,10 @@
 #if !WEBKIT_CHECK_VERSION(2, 40, 0)
 #error "WebKitGTK 2.40 or newer is needed: the bridge uses script messages with replies."
 #endif
+
+/// GLib 2.80 lets the application answer --version with it; older GLib has no place for it.
+inline void set_application_version([[maybe_unused]] GApplication* app, [[maybe_unused]] const char* version) {
+#if GLIB_CHECK_VERSION(2, 80, 0)
+  g_application_set_version(app, version);
+#endif
+}

@@ -13,8 +13,8 @@ namespace lanxi::framework::gtk {
 namespace {
 
 using commands::Answer;
-using commands::ArgValue;
 using commands::Arguments;
+using commands::ArgValue;
 using commands::ValueKind;
 
 const std::string* optional_text(const Arguments& args, const std::string& name) {
@@ -72,9 +72,7 @@ void on_file_response(GtkNativeDialog* dialog, int response, gpointer data) {
   } else if (!state->multiple) {
     state->reply(Answer::text(paths.front()));
   } else {
-    std::string list = "[";
-    for (const auto& path : paths) list += (list.size() > 1 ? "," : "") + json::quote(path);
-    state->reply(Answer::json(list + "]"));
+    state->reply(Answer::json(json::write(json::Value(paths))));
   }
   g_object_unref(state->native);
   delete state;
@@ -86,13 +84,14 @@ void show_file_dialog(GtkFileChooserAction action, const Arguments& args, comman
   // The test build answers file dialogs with a preset path, as if the user had picked it.
   if (const char* preset = g_getenv("LANXI_TEST_DIALOG_PATH")) {
     chosen.admit(preset);
-    return reply(optional_flag(args, "multiple") ? Answer::json("[" + json::quote(preset) + "]") : Answer::text(preset));
+    return reply(optional_flag(args, "multiple") ? Answer::json(json::write(json::Value::array({preset})))
+                                                 : Answer::text(preset));
   }
 #endif
   const std::string* title = optional_text(args, "title");
   const bool saving = action == GTK_FILE_CHOOSER_ACTION_SAVE;
-  GtkFileChooserNative* native = gtk_file_chooser_native_new(title ? title->c_str() : (saving ? "保存" : "打开"), parent,
-                                                             action, saving ? "保存" : "打开", "取消");
+  GtkFileChooserNative* native = gtk_file_chooser_native_new(title ? title->c_str() : (saving ? "保存" : "打开"),
+                                                             parent, action, saving ? "保存" : "打开", "取消");
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(native);
   add_filters(chooser, args);
   const bool multiple = !saving && optional_flag(args, "multiple");
@@ -120,8 +119,9 @@ void show_message(const Arguments& args, GtkWindow* parent, const commands::Repl
                               : *kind == "error"   ? GTK_MESSAGE_ERROR
                                                    : GTK_MESSAGE_INFO;
   const bool ask = buttons && *buttons == "okCancel";
-  GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, type, ask ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK,
-                                             "%s", args.at("message").text.c_str());
+  GtkWidget* dialog =
+      gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, type, ask ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, "%s",
+                             args.at("message").text.c_str());
   if (title) gtk_window_set_title(GTK_WINDOW(dialog), title->c_str());
   auto* pending = new commands::Reply(reply);
   g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* shown, int response, gpointer data) {
@@ -151,7 +151,9 @@ void add_dialog_commands(commands::CommandTable& table, commands::ChosenPaths& c
                show_file_dialog(GTK_FILE_CHOOSER_ACTION_SAVE, args, chosen, parent(), std::move(reply));
              }});
   table.add({"dialog.message",
-             {{"message", ValueKind::text}, {"title", ValueKind::text, true}, {"kind", ValueKind::text, true},
+             {{"message", ValueKind::text},
+              {"title", ValueKind::text, true},
+              {"kind", ValueKind::text, true},
               {"buttons", ValueKind::text, true}},
              commands::Executor::main_loop,
              [parent](const Arguments& args, const commands::Reply& reply) { show_message(args, parent(), reply); }});

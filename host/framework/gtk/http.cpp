@@ -66,7 +66,7 @@ class HttpClient {
     const int id = ++m_last_id;
     m_requests[id] = std::make_unique<Request>();
     m_requests[id]->message = message;
-    return Answer::json("{\"rid\":" + std::to_string(id) + "}");
+    return Answer::json(json::write(json::Value{{"rid", id}}));
   }
 
   void send(const Arguments& args, commands::Reply reply) {
@@ -141,23 +141,20 @@ class HttpClient {
   }
 
   static std::string describe_response(SoupMessage* message) {
-    std::string headers = "[";
+    json::Value headers = json::Value::array();
     SoupMessageHeadersIter iter;
     const char* name = nullptr;
     const char* value = nullptr;
     soup_message_headers_iter_init(&iter, soup_message_get_response_headers(message));
-    while (soup_message_headers_iter_next(&iter, &name, &value)) {
-      if (headers.size() > 1) headers += ',';
-      headers += "[" + json::quote(name) + "," + json::quote(value) + "]";
-    }
-    headers += "]";
+    while (soup_message_headers_iter_next(&iter, &name, &value)) headers.push_back(json::Value::array({name, value}));
     char* url = g_uri_to_string(soup_message_get_uri(message));
     const char* reason = soup_message_get_reason_phrase(message);
-    std::string answer = "{\"status\":" + std::to_string(soup_message_get_status(message)) +
-                         ",\"statusText\":" + json::quote(reason ? reason : "") + ",\"url\":" + json::quote(url) +
-                         ",\"headers\":" + headers + "}";
+    const json::Value answer{{"status", static_cast<unsigned>(soup_message_get_status(message))},
+                             {"statusText", reason ? reason : ""},
+                             {"url", url},
+                             {"headers", std::move(headers)}};
     g_free(url);
-    return answer;
+    return json::write(answer);
   }
 
   std::string m_base_url;
@@ -173,17 +170,25 @@ void add_http_commands(commands::CommandTable& table, std::string base_url) {
   auto client = std::make_shared<HttpClient>(std::move(base_url));
   const commands::Param rid{"rid", ValueKind::number};
   table.add({"http.fetch",
-             {{"method", ValueKind::text}, {"url", ValueKind::text}, {"headers", ValueKind::array, true},
+             {{"method", ValueKind::text},
+              {"url", ValueKind::text},
+              {"headers", ValueKind::array, true},
               {"body", ValueKind::text, true}},
              commands::Executor::main_loop,
              [client](const Arguments& args, const commands::Reply& reply) { reply(client->prepare(args)); }});
-  table.add({"http.fetch_send", {rid}, commands::Executor::main_loop,
-             [client](const Arguments& args, commands::Reply reply) { client->send(args, std::move(reply)); }});
-  table.add({"http.fetch_read_body", {rid}, commands::Executor::main_loop,
+  table.add(
+      {"http.fetch_send", {rid}, commands::Executor::main_loop, [client](const Arguments& args, commands::Reply reply) {
+         client->send(args, std::move(reply));
+       }});
+  table.add({"http.fetch_read_body",
+             {rid},
+             commands::Executor::main_loop,
              [client](const Arguments& args, const commands::Reply& reply) { reply(client->read_body(args)); }});
   for (const char* name : {"http.fetch_cancel", "http.fetch_cancel_body"}) {
-    table.add({name, {rid}, commands::Executor::main_loop,
-               [client](const Arguments& args, const commands::Reply& reply) { reply(client->cancel(args)); }});
+    table.add(
+        {name, {rid}, commands::Executor::main_loop, [client](const Arguments& args, const commands::Reply& reply) {
+           reply(client->cancel(args));
+         }});
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "framework/embedded_files.h"
 #include "framework/gtk/gtk_parts.h"
+#include "mime/mime_types.h"
 
 namespace lanxi::framework::gtk {
 namespace {
@@ -27,12 +28,13 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   if (!bytes) return finish_with_error(request, bytes.message());
 
   auto* owned = new std::string(std::move(bytes.value()));
-  GBytes* body = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                            [](gpointer text) { delete static_cast<std::string*>(text); }, owned);
+  GBytes* body = g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer text) { delete static_cast<std::string*>(text); }, owned);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
 
-  const std::string mime(mime_type(file->path));
+  const std::string mime(mime::type_of(file->path));
   webkit_uri_scheme_response_set_content_type(response, mime.c_str());
   // fetch() sees only the header, not the content type set above.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
