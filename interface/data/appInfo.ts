@@ -1,3 +1,7 @@
+// package.json's "version" is the application's one version (CMake reads it too); the
+// bundler keeps only this field of the file.
+import { version as packageVersion } from "../../package.json";
+
 /**
  * The application's name, version and build switches, compiled into the interface.
  *
@@ -6,9 +10,9 @@
  */
 export const AppInfo = {
   name: "澄川札记",
-  version: "v1.1.0",
-  /** Demonstration build: forces the first-start theme and skips the backup upload. */
-  demo: false,
+  version: `v${packageVersion}`,
+  /** Demonstration build (`VITE_LANXI_DEMO=1` at build time): forces the first-start theme, skips the backup upload, offers the sample data. */
+  demo: import.meta.env.VITE_LANXI_DEMO === "1",
   /** Whether start-up seeds the built-in data. */
   seedDemoData: true,
 } as const;
