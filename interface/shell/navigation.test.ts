@@ -1,9 +1,10 @@
 import { describe, expect, it } from "vitest";
 import { BACK_CHECK_MS, createNavigator, type HistoryPort } from "./navigation";
 
-/** A history of fragments with a cursor, as a browser tab keeps it; timers run on demand. */
+/** A history of fragments (each entry with its state) and a cursor, as a browser tab keeps it; timers run on demand. */
 class FakeHistory implements HistoryPort {
   entries: string[];
+  states: unknown[];
   cursor: number;
   timers: { action: () => void; milliseconds: number }[] = [];
   backDoesNothing = false;
@@ -11,13 +12,22 @@ class FakeHistory implements HistoryPort {
 
   constructor(...entries: string[]) {
     this.entries = entries;
+    this.states = entries.map(() => null);
     this.cursor = entries.length - 1;
   }
   fragment = () => this.entries[this.cursor] ?? "";
+  state = () => this.states[this.cursor];
   push = (address: string) => {
     this.entries = [...this.entries.slice(0, this.cursor + 1), address];
+    this.states = [...this.states.slice(0, this.cursor + 1), null];
     this.cursor += 1;
     this.changed();
+  };
+  /** A page's level: an entry at the same fragment whose state carries a marker. */
+  pushLevel = (marker: unknown) => {
+    this.entries = [...this.entries.slice(0, this.cursor + 1), this.fragment()];
+    this.states = [...this.states.slice(0, this.cursor + 1), marker];
+    this.cursor += 1;
   };
   replace = (address: string) => {
     this.entries[this.cursor] = address;
@@ -103,6 +113,31 @@ describe("goBack", () => {
     router.goBack({ name: "docs" });
     history.runTimers();
     expect(history.fragment()).toBe("#/docs");
+  });
+
+  it("takes a step off a page's level as a real step back, though the fragment stays", () => {
+    const history = new FakeHistory("#/");
+    const router = createNavigator(history);
+    router.navigate({ name: "predictions" });
+    history.pushLevel({ levels: ["detail"] });
+    history.pushLevel({ levels: ["detail", "form"] });
+    router.goBack();
+    history.runTimers();
+    expect([history.fragment(), history.state()]).toEqual(["#/predictions", { levels: ["detail"] }]);
+    router.goBack();
+    history.runTimers();
+    expect([history.fragment(), history.state(), history.entries.length]).toEqual(["#/predictions", null, 4]);
+  });
+
+  it("navigates when a step back from a level does not move", () => {
+    const history = new FakeHistory("#/");
+    const router = createNavigator(history);
+    router.navigate({ name: "predictions" });
+    history.pushLevel({ levels: ["detail"] });
+    history.backDoesNothing = true;
+    router.goBack();
+    history.runTimers();
+    expect(history.fragment()).toBe("#/");
   });
 
   it("goes to the list instead of to the page it is on", () => {

@@ -11,6 +11,8 @@ export interface HistoryPort {
   replace(address: string): void;
   /** The number of entries in the browser history. */
   length(): number;
+  /** The state of the current history entry: null, or the marker of a page's level (one entry each, same fragment). */
+  state(): unknown;
   back(): void;
   later(action: () => void, milliseconds: number): void;
   /** Calls the listener after every change of the fragment; answers the unsubscribe. */
@@ -62,11 +64,13 @@ export function createNavigator(port: HistoryPort) {
       return;
     }
     const before = port.fragment();
+    const stateBefore = port.state();
     port.back();
     const chosen = target;
     port.later(() => {
       // The step found nothing of ours to go back to (it left the page or did nothing).
-      if (port.fragment() === before) navigate(chosen);
+      // A step off a page's level keeps the fragment but reaches another entry, whose state differs.
+      if (port.fragment() === before && port.state() === stateBefore) navigate(chosen);
     }, BACK_CHECK_MS);
   }
 
@@ -102,6 +106,8 @@ export function browserHistory(): HistoryPort {
     },
     replace: (address) => window.location.replace(address),
     length: () => window.history.length,
+    // The same object until the history moves to another entry.
+    state: () => window.history.state as unknown,
     back: () => window.history.back(),
     later: (action, milliseconds) => {
       window.setTimeout(action, milliseconds);
