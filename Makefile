@@ -11,7 +11,7 @@ UI_DIR    := $(BUILD)/interface
 HOST_BIN  := $(HOST_DIR)/host/chengchuan-mingjian
 XVFB      := xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session --
 
-.PHONY: run test web deps server-deps interface host host-asan servers servers-asan test-servers bench-servers lint lint-cpp check-interface test-unit test-host test-browser test-editor test-desktop bench clean
+.PHONY: run test web web-demo interface-demo deps server-deps interface host host-asan servers servers-asan test-servers bench-servers lint lint-cpp check-interface test-unit test-host test-browser test-editor test-desktop bench clean
 
 run: deps interface host
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
@@ -21,6 +21,14 @@ run: deps interface host
 web: deps interface
 	@echo "浏览器版：http://127.0.0.1:4173/"
 	npx vite preview --host 127.0.0.1 --port 4173 --strictPort
+
+# The demonstration build (sample data, no backup), into build/interface-demo.
+web-demo: deps interface-demo
+	@echo "演示版：http://127.0.0.1:4173/"
+	npx vite preview --mode demo --host 127.0.0.1 --port 4173 --strictPort
+
+interface-demo: deps
+	npx vite build --mode demo --logLevel warn
 
 deps:
 	@bash tools/install-deps.sh
@@ -72,7 +80,7 @@ test-servers: servers servers-asan
 	ctest --test-dir $(SERVER_DIR) --output-on-failure -L 'server|lib'
 	ctest --test-dir $(SERVER_ASAN_DIR) --output-on-failure -L 'server|lib'
 
-test-browser: interface
+test-browser: interface interface-demo
 	npx playwright test -c tests/browser/playwright.config.ts
 
 # The editor page in Chromium against the real lanxi-server, which each test worker starts.

@@ -4,9 +4,11 @@ import { defineConfig } from "vitest/config";
 // Two pages in one build folder: the interface's start page (`vite build`) and the
 // standalone editor page "viewer.html" (`vite build --mode editor`, run second, which
 // adds to the folder). The host embeds the folder; lanxi-server serves it as the
-// editing service's static_dir.
+// editing service's static_dir. `vite build --mode demo` makes the demonstration build
+// (AppInfo.demo) into the folder beside, "-demo" appended.
 export default defineConfig(({ mode }) => {
   const editor = mode === "editor";
+  const folder = `${process.env.LANXI_UI_OUT ?? "build/interface"}${mode === "demo" ? "-demo" : ""}`;
   return {
     root: editor ? "editor" : "interface",
     base: "./",
@@ -14,7 +16,7 @@ export default defineConfig(({ mode }) => {
     oxc: { jsx: { runtime: "automatic", importSource: "preact" } },
     build: {
       // LANXI_UI_OUT (a folder of the repository) lets parallel builds and test runs keep apart.
-      outDir: fileURLToPath(new URL(`${process.env.LANXI_UI_OUT ?? "build/interface"}/`, import.meta.url)),
+      outDir: fileURLToPath(new URL(`${folder}/`, import.meta.url)),
       emptyOutDir: !editor,
       target: "es2022",
       assetsInlineLimit: 0,

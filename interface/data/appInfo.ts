@@ -11,8 +11,8 @@ import { version as packageVersion } from "../../package.json";
 export const AppInfo = {
   name: "澄川札记",
   version: `v${packageVersion}`,
-  /** Demonstration build (`VITE_LANXI_DEMO=1` at build time): forces the first-start theme, skips the backup upload, offers the sample data. */
-  demo: import.meta.env.VITE_LANXI_DEMO === "1",
+  /** Demonstration build (`vite build --mode demo`): forces the first-start theme, skips the backup upload, offers the sample data. */
+  demo: import.meta.env.MODE === "demo",
   /** Whether start-up seeds the built-in data. */
   seedDemoData: true,
 } as const;

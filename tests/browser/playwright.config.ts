@@ -1,5 +1,6 @@
 import { execFileSync } from "node:child_process";
 import { defineConfig } from "@playwright/test";
+import { hasDemoBuild, testPort } from "./builds";
 
 /** Debian's chromium from PATH (or CHROMIUM); the tests never download a browser. */
 function chromiumPath(): string {
@@ -7,8 +8,9 @@ function chromiumPath(): string {
   return execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"], { encoding: "utf8" }).trim();
 }
 
-// Another port through LANXI_TEST_PORT when 4173 is taken (say, by `make web`).
-const port = Number(process.env.LANXI_TEST_PORT ?? 4173);
+// Another port through LANXI_TEST_PORT when 4173 is taken (say, by `make web`); the
+// demonstration build is served on the next port.
+const port = testPort();
 
 export default defineConfig({
   testDir: ".",
@@ -25,11 +27,21 @@ export default defineConfig({
       args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
     },
   },
-  webServer: {
-    // The browser build is made by `make web`/`make test` beforehand; this only serves it.
-    command: `npx vite preview --host 127.0.0.1 --port ${port} --strictPort`,
-    cwd: "../..",
-    url: `http://127.0.0.1:${port}/`,
-    reuseExistingServer: !process.env.CI,
-  },
+  // The builds are made by `make test-browser` beforehand (the demonstration build into the
+  // folder beside the formal one); these only serve them. Without a demonstration build
+  // its tests are skipped.
+  webServer: [
+    // --bypass-lock: several checkouts' suites (and the two builds) may be served at once.
+    { command: `npx vite preview --bypass-lock --host 127.0.0.1 --port ${port} --strictPort`, cwd: "../..", url: `http://127.0.0.1:${port}/`, reuseExistingServer: !process.env.CI },
+    ...(hasDemoBuild()
+      ? [
+          {
+            command: `npx vite preview --bypass-lock --mode demo --host 127.0.0.1 --port ${port + 1} --strictPort`,
+            cwd: "../..",
+            url: `http://127.0.0.1:${port + 1}/`,
+            reuseExistingServer: !process.env.CI,
+          },
+        ]
+      : []),
+  ],
 });

@@ -2,6 +2,7 @@ import { ImportWizard } from "../../exchange/ui/ImportWizard";
 import { TopBar } from "../components/TopBar";
 import { ListPage } from "../pages/ListPage";
 import { PendingPage } from "../pages/PendingPage";
+import { SettingsPage } from "../pages/SettingsPage";
 import type { Route } from "../routes";
 
 /**
@@ -25,7 +26,7 @@ export function routePage(route: Route) {
     case "import":
       return <ImportWizard />;
     case "settings":
-      return <PendingPage title="设置" />;
+      return <SettingsPage />;
     default:
       return <ListPage />;
   }
