@@ -43,8 +43,7 @@ const messages = {
   logicNoPreact: "分层规则 logic-pure：逻辑模块不依赖 Preact；组件放进 ui/ 子目录（shell 里是 components/、pages/、frame/）。",
   logicNoUi: "分层规则 logic-pure：逻辑模块不引用页面与组件：页面引用逻辑，反之不行。",
   upward: "分层规则 layer-order：{{from}} 不能引用 {{to}}。各层自下而上为 {{layers}}，只能引用更低的层{{extra}}。",
-  uiComposition:
-    "分层规则 ui-composition：{{from}} 不能引用 {{to}} 的页面组件；别的子系统的 ui/ 只由 shell/pages 与 shell/frame 组合。",
+  uiComposition: "分层规则 ui-composition：{{from}} 不能引用 {{to}} 的页面组件；别的子系统的 ui/ 只由 shell/pages 与 shell/frame 组合。",
   shellOrder: "分层规则 shell-order：shell 内自下而上为 逻辑 < components < pages < frame，{{from}} 不能引用 {{to}}。",
 };
 

@@ -20,7 +20,12 @@ describe("the layer map", () => {
     ["a logic module importing its own page", "interface/lottery/x.ts", 'import { Page } from "./ui/Page";', "logic-pure"],
     ["shell logic importing a component", "interface/shell/x.ts", 'import { TopBar } from "./components/TopBar";', "logic-pure"],
     ["one subsystem's ui importing another's", "interface/kb/ui/X.tsx", 'import { NumberPage } from "../../lottery/ui/NumberPage";', "ui-composition"],
-    ["a shared component importing a subsystem's ui", "interface/shell/components/X.tsx", 'import { TrigramRing } from "../../kb/ui/TrigramRing";', "ui-composition"],
+    [
+      "a shared component importing a subsystem's ui",
+      "interface/shell/components/X.tsx",
+      'import { TrigramRing } from "../../kb/ui/TrigramRing";',
+      "ui-composition",
+    ],
     ["a shared component importing a page", "interface/shell/components/X.tsx", 'import { ListPage } from "../pages/ListPage";', "shell-order"],
     ["the editor importing the interface", "editor/x.ts", 'import { Record } from "../interface/data/record";', "editor-isolated"],
     ["production code importing a test fixture", "interface/kb/x.ts", 'import { storedRecord } from "../../tests/fixtures/records";', "no-fixtures"],
@@ -38,7 +43,11 @@ describe("the layer map", () => {
 
   test.each([
     ["kb logic using lottery and data", "interface/kb/x.ts", 'import { lotteryKinds } from "../lottery/kinds";\nimport { isLive } from "../data/record";'],
-    ["a subsystem page using shell components and navigation", "interface/lottery/ui/X.tsx", 'import { TopBar } from "../../shell/components/TopBar";\nimport { navigate } from "../../shell/navigation";'],
+    [
+      "a subsystem page using shell components and navigation",
+      "interface/lottery/ui/X.tsx",
+      'import { TopBar } from "../../shell/components/TopBar";\nimport { navigate } from "../../shell/navigation";',
+    ],
     ["the shell's pages composing other subsystems' ui", "interface/shell/pages/X.tsx", 'import { TrigramRing } from "../../kb/ui/TrigramRing";'],
     ["the frame composing pages", "interface/shell/frame/X.tsx", 'import { ListPage } from "../pages/ListPage";'],
     ["a test using a fixture", "interface/kb/x.test.ts", 'import { storedRecord } from "../../tests/fixtures/records";'],

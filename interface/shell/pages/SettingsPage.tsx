@@ -56,7 +56,9 @@ export function SettingsPage({ openImport, demo = AppInfo.demo }: SettingsPagePr
         </div>
         <div class="settings-card">
           <div class="settings-row">
-            <span class="settings-row-label" id="settings-size-label">字号</span>
+            <span class="settings-row-label" id="settings-size-label">
+              字号
+            </span>
             <SegmentedControl
               label="字号"
               options={SIZES.map((size) => ({ value: size.id, label: size.label }))}
@@ -90,17 +92,36 @@ function DataSection({ demo, openImport, say }: { demo: boolean; openImport?: ()
 
   const removePreset = async () => {
     if (!(await dialog.confirm(removePresetQuestion(preset), { confirmLabel: "移除", danger: true }))) return;
-    say(removePresetMessage(await removeStressRecords().then((removed) => ({ ok: true as const, removed }), (error: unknown) => ({ ok: false as const, error }))));
+    say(
+      removePresetMessage(
+        await removeStressRecords().then(
+          (removed) => ({ ok: true as const, removed }),
+          (error: unknown) => ({ ok: false as const, error }),
+        ),
+      ),
+    );
   };
   const exportAll = async () => {
-    say(exportMessage(await exportNotebook().then((outcome) => ({ ok: true as const, outcome }), (error: unknown) => ({ ok: false as const, error }))));
+    say(
+      exportMessage(
+        await exportNotebook().then(
+          (outcome) => ({ ok: true as const, outcome }),
+          (error: unknown) => ({ ok: false as const, error }),
+        ),
+      ),
+    );
   };
   const loadSamples = async () => {
     say(await loadSampleRecords().then(sampleLoadMessage, (error: unknown) => messageOf(error)));
   };
   const clearAll = async () => {
     if (!(await dialog.confirm("清空全部记录？此操作不可恢复。", { confirmLabel: "清空", danger: true }))) return;
-    say(await clearAllRecords().then(() => "已清空", (error: unknown) => messageOf(error)));
+    say(
+      await clearAllRecords().then(
+        () => "已清空",
+        (error: unknown) => messageOf(error),
+      ),
+    );
   };
 
   return (

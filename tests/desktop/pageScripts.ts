@@ -1,0 +1,37 @@
+// Scripts that drive the host's page through WebKitWebDriver's execute/async: each
+// takes its arguments and answers through `done`, the last one. Run them with
+// `host.run(script, ...args)`.
+
+/** Waits until an element matching the selector holds text, and answers that text (null after 15 s). */
+export const waitForText = `const [selector, done] = arguments;
+  const started = Date.now();
+  const look = () => {
+    const element = document.querySelector(selector);
+    if (element && element.textContent) return done(element.textContent);
+    if (Date.now() - started > 15000) return done(null);
+    setTimeout(look, 50);
+  };
+  look();`;
+
+/** Waits until an element matching the selector has text matching the pattern; answers the text (null after 15 s). */
+export const waitForTextMatching = `const [selector, pattern, done] = arguments;
+  const started = Date.now();
+  const expected = new RegExp(pattern);
+  const look = () => {
+    const text = document.querySelector(selector)?.textContent ?? "";
+    if (expected.test(text)) return done(text);
+    if (Date.now() - started > 15000) return done(null);
+    setTimeout(look, 50);
+  };
+  look();`;
+
+/** Clicks the first button whose trimmed text is exactly the label; answers whether there was one. */
+export const clickButton = `const [label, done] = arguments;
+  const button = [...document.querySelectorAll("button")].find((candidate) => candidate.textContent.trim() === label);
+  if (button) button.click();
+  done(Boolean(button));`;
+
+/** Sets the address fragment, e.g. "#/settings". */
+export const goTo = `const [fragment, done] = arguments;
+  location.hash = fragment;
+  done(null);`;
