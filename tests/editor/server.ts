@@ -35,12 +35,15 @@ export async function startServer(leaseSeconds: number): Promise<RunningServer> 
     editing: { enabled: true, static_dir: pages, lease_seconds: leaseSeconds },
   };
   writeFileSync(join(folder, "server.json"), JSON.stringify(config));
-  const child: ChildProcess = spawn(binary, ["--config", join(folder, "server.json")], { stdio: ["ignore", "pipe", "inherit"] });
+  // Its stderr is kept for a failed start: otherwise it only repeats that this lease is shorter than the shipped heartbeat.
+  const child: ChildProcess = spawn(binary, ["--config", join(folder, "server.json")], { stdio: ["ignore", "pipe", "pipe"] });
+  let complaints = "";
+  child.stderr?.on("data", (chunk: Buffer) => (complaints += chunk.toString()));
   // The first line names the bound port: "lanxi-server 正在监听 http://127.0.0.1:PORT".
   const output = child.stdout;
   if (!output) throw new Error("lanxi-server has no output");
   const firstLine = await new Promise<string>((done, fail) => {
-    child.once("exit", (code) => fail(new Error(`lanxi-server exited with ${code}`)));
+    child.once("exit", (code) => fail(new Error(`lanxi-server exited with ${code}: ${complaints}`)));
     createInterface({ input: output }).once("line", done);
   });
   const port = /:(\d+)\s*$/.exec(firstLine)?.[1];
