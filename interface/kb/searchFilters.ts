@@ -1,5 +1,5 @@
 import type { Record } from "../data/record";
-import { mentionRole, parseDrawMention } from "../lottery/drawMention";
+import { mentionRole, parseDrawMention, type DrawMention } from "../lottery/drawMention";
 import { kindKeyOfLabel, lotteryKinds } from "../lottery/kinds";
 import type { DrawRole, LotteryKindKey } from "../lottery/kinds";
 
@@ -40,10 +40,23 @@ export const searchRoleFilters: readonly SearchFilterOption<SearchRoleFilter>[] 
 ];
 
 /**
- * Whether a record passes the panel's filters: a kind other than `all` keeps
- * records whose source names a draw of that kind; a role other than `all`
- * keeps records whose number stands in that part of the draw (a record whose
- * number is not drawn has no role and is dropped).
+ * Whether a record's draw mention passes the panel's filters: a kind other
+ * than `all` keeps mentions of that kind; a role other than `all` keeps
+ * mentions in which the record's number stands in that part of the draw (a
+ * number that is not drawn has no role and is dropped). For callers that read
+ * each mention once and filter many times.
+ *
+ * @example
+ *   mentionMatchesSearchFilters(parseDrawMention("香港特码 07", 7), "hk", "special"); // true
+ *   mentionMatchesSearchFilters(undefined, "all", "flat");                           // false
+ */
+export function mentionMatchesSearchFilters(mention: DrawMention | undefined, kind: SearchKindFilter, role: SearchRoleFilter): boolean {
+  if (kind !== "all" && (!mention || kindKeyOfLabel(mention.type) !== kind)) return false;
+  return role === "all" || mentionRole(mention) === role;
+}
+
+/**
+ * Whether a record passes the panel's filters (see `mentionMatchesSearchFilters`).
  *
  * @example
  *   matchesSearchFilters({ ...record, source: "香港特码 07", shu: 7 }, "hk", "special"); // true
@@ -52,14 +65,13 @@ export const searchRoleFilters: readonly SearchFilterOption<SearchRoleFilter>[] 
  */
 export function matchesSearchFilters(record: Record, kind: SearchKindFilter, role: SearchRoleFilter): boolean {
   if (kind === "all" && role === "all") return true;
-  const mention = parseDrawMention(record.source, record.shu);
-  if (kind !== "all" && (!mention || kindKeyOfLabel(mention.type) !== kind)) return false;
-  return role === "all" || mentionRole(mention) === role;
+  return mentionMatchesSearchFilters(parseDrawMention(record.source, record.shu), kind, role);
 }
 
 /**
- * The records that pass the panel's filters, in the given order; what the
- * record list hands to `searchRecords` and shows when the query is empty.
+ * The records that pass the panel's filters, in the given order: what a search
+ * runs over. The role filter narrows only search hits: the record list's
+ * grouped list, shown while the query is empty, takes the kind filter alone.
  *
  * @example
  *   filterRecordsForSearch(liveRecords, "dlt", "special").length; // records with a 体术 back-zone hit
