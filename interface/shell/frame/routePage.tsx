@@ -1,4 +1,5 @@
 import { ImportWizard } from "../../exchange/ui/ImportWizard";
+import { PredictionsPage } from "../../lottery/ui/PredictionsPage";
 import { TopBar } from "../components/TopBar";
 import { ListPage } from "../pages/ListPage";
 import { PendingPage } from "../pages/PendingPage";
@@ -20,7 +21,7 @@ export function routePage(route: Route) {
     case "numbers":
       return <PendingPage title="术普" />;
     case "predictions":
-      return <PendingPage title="推算" />;
+      return <PredictionsPage />;
     case "docs":
       return <PendingPage title="经藏" />;
     case "import":

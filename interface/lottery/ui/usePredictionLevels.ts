@@ -1,0 +1,43 @@
+import { useEffect, useRef, useState } from "preact/hooks";
+import { browserLevelHistory, createPageLevels, levelsInState, type PageLevels } from "../../shell/pageLevels";
+
+/** A level of the 推算 page above its list: a prediction's detail, or the entry form (new when `id` is null). */
+export type PredictionLevel = { name: "detail"; id: string } | { name: "form"; id: string | null };
+
+const marker = "lanxiPredictionLevels";
+
+function readLevel(value: unknown): PredictionLevel | undefined {
+  if (typeof value !== "object" || value === null) return undefined;
+  const { name, id } = value as { name?: unknown; id?: unknown };
+  if (name === "detail" && typeof id === "string") return { name, id };
+  if (name === "form" && (typeof id === "string" || id === null)) return { name, id };
+  return undefined;
+}
+
+/**
+ * The open levels of the 推算 page, one history entry each: the back action
+ * closes the topmost, and `close` removes exactly the entries it closes.
+ *
+ * @example
+ *   const { levels, open, close } = usePredictionLevels();
+ *   open({ name: "detail", id: prediction.id });
+ */
+export function usePredictionLevels() {
+  // The entry the page is shown at may already carry levels (back from a record page, or forward).
+  const [levels, setLevels] = useState<readonly PredictionLevel[]>(() => levelsInState(browserLevelHistory().state(), marker, readLevel));
+  const controller = useRef<PageLevels<PredictionLevel> | null>(null);
+  useEffect(() => {
+    const created = createPageLevels(browserLevelHistory(), { marker, readLevel, onChange: setLevels });
+    controller.current = created;
+    setLevels(created.levels());
+    return () => {
+      created.dispose();
+      controller.current = null;
+    };
+  }, []);
+  return {
+    levels,
+    open: (level: PredictionLevel) => controller.current?.open(level),
+    close: (count?: number) => controller.current?.close(count),
+  };
+}
