@@ -356,13 +356,18 @@ export class EditorSession {
 
   // ---- the file actions
 
+  /** Asks for a file name; nothing on cancel or an empty answer, a warning for a name outside the rule. */
+  private async askFileName(title: string, message: string, suggestion: string): Promise<string | null> {
+    const name = await this.ask.prompt(title, message, suggestion);
+    if (!name) return null;
+    if (isFileName(name)) return name;
+    this.notify(fileNameRuleMessage, true);
+    return null;
+  }
+
   async newFile(): Promise<void> {
-    const name = await this.ask.prompt("新建文件", "文件名（字母、数字、下划线、短横线，1–64 个字符）", suggestNewFileName(this.now()));
+    const name = await this.askFileName("新建文件", "文件名（字母、数字、下划线、短横线，1–64 个字符）", suggestNewFileName(this.now()));
     if (!name) return;
-    if (!isFileName(name)) {
-      this.notify(fileNameRuleMessage, true);
-      return;
-    }
     let created: string;
     try {
       created = await this.api.createFile(name);
@@ -387,12 +392,8 @@ export class EditorSession {
       this.notify("这不是澄川札记的导出文件", true);
       return;
     }
-    const name = await this.ask.prompt("导入为新文件", "给这份数据起个文件名（字母、数字、下划线、短横线）", suggestImportName(fileName, this.now()));
+    const name = await this.askFileName("导入为新文件", "给这份数据起个文件名（字母、数字、下划线、短横线）", suggestImportName(fileName, this.now()));
     if (!name) return;
-    if (!isFileName(name)) {
-      this.notify(fileNameRuleMessage, true);
-      return;
-    }
     let created: string;
     try {
       created = await this.api.createFile(name, document as Json);

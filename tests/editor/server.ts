@@ -39,15 +39,16 @@ export async function startServer(leaseSeconds: number): Promise<RunningServer> 
   const child: ChildProcess = spawn(binary, ["--config", join(folder, "server.json")], { stdio: ["ignore", "pipe", "pipe"] });
   let complaints = "";
   child.stderr?.on("data", (chunk: Buffer) => (complaints += chunk.toString()));
-  // The first line names the bound port: "lanxi-server 正在监听 http://127.0.0.1:PORT".
+  // The line "lanxi-server 正在监听 http://127.0.0.1:PORT" names the bound port.
   const output = child.stdout;
   if (!output) throw new Error("lanxi-server has no output");
-  const firstLine = await new Promise<string>((done, fail) => {
-    child.once("exit", (code) => fail(new Error(`lanxi-server exited with ${code}: ${complaints}`)));
-    createInterface({ input: output }).once("line", done);
+  const port = await new Promise<string>((done, fail) => {
+    child.once("close", (code, signal) => fail(new Error(`lanxi-server stopped (${code ?? signal}): ${complaints}`)));
+    createInterface({ input: output }).on("line", (line) => {
+      const listening = /正在监听 .*:(\d+)\s*$/.exec(line);
+      if (listening?.[1]) done(listening[1]);
+    });
   });
-  const port = /:(\d+)\s*$/.exec(firstLine)?.[1];
-  if (!port) throw new Error(`lanxi-server did not start: ${firstLine}`);
   const baseURL = `http://127.0.0.1:${port}/`;
   return {
     baseURL,
