@@ -10,7 +10,8 @@ import { createInterface } from "node:readline";
 
 const root = resolve(import.meta.dirname, "../..");
 const binary = process.env.LANXI_SERVER ?? join(root, "build/host/server/lanxi-server");
-const pages = join(root, "build/interface");
+// The interface build, or the folder that LANXI_UI_OUT gave the build (as in vite.config.ts).
+const pages = join(root, process.env.LANXI_UI_OUT ?? "build/interface");
 
 export interface RunningServer {
   baseURL: string;
