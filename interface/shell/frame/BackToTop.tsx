@@ -1,3 +1,4 @@
+import { useAnyFormOnScreen } from "../components/formOnScreen";
 import "./BackToTop.css";
 
 /** Scrolls the workspace's main and table areas when the workspace is on screen, else the window. */
@@ -11,12 +12,14 @@ function scrollToTop(): void {
 }
 
 /**
- * The round floating button that scrolls back to the top.
+ * The round floating button that scrolls back to the top; hidden while a compose
+ * or prediction form is on screen (they call `useFormOnScreen`).
  *
  * @example
  *   <BackToTop />
  */
 export function BackToTop({ workspace = false }: { workspace?: boolean }) {
+  if (useAnyFormOnScreen()) return null;
   return (
     <button type="button" class={workspace ? "back-to-top is-workspace" : "back-to-top"} aria-label="返回顶部" onClick={scrollToTop}>
       <svg viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true">

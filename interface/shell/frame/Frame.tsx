@@ -25,7 +25,7 @@ export function Frame() {
   return (
     <>
       <main class="page-main">{routePage(route)}</main>
-      {route.name !== "compose" && <BackToTop />}
+      <BackToTop />
       <TabBar route={route} />
     </>
   );

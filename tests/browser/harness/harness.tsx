@@ -4,7 +4,8 @@
  * dialog service with real keyboard events, and the frame with its router.
  * "?mode=dialog" shows a dialog probe, "?mode=app" starts the interface,
  * "?mode=outside" uses the dialog service without its provider, "?mode=drawings"
- * shows the page header and the shared drawings.
+ * shows the page header and the shared drawings, "?mode=components" the shared
+ * page parts (components.tsx).
  */
 import { render } from "preact";
 import { useState } from "preact/hooks";
@@ -19,6 +20,7 @@ import { DialogProvider, useDialog, type DialogService } from "../../../interfac
 import { Doodle } from "../../../interface/shell/components/Doodle";
 import { PageHeader } from "../../../interface/shell/components/PageHeader";
 import { startInterface } from "../../../interface/shell/frame/startInterface";
+import { componentChanges, ComponentsPage } from "./components";
 
 /** Runs every case of the storage contract on a fresh database of its own; answers the failures. */
 async function runStorageContract(): Promise<string[]> {
@@ -42,6 +44,7 @@ const harness = {
   chooseSetting,
   dialog: null as DialogService | null,
   answers: [] as unknown[],
+  componentChanges,
 };
 
 declare global {
@@ -101,6 +104,8 @@ if (mode === "dialog") {
   render(<Outside />, root);
 } else if (mode === "drawings") {
   render(<Drawings />, root);
+} else if (mode === "components") {
+  render(<ComponentsPage />, root);
 } else if (mode === "app") {
   void startInterface();
 }
