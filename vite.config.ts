@@ -1,5 +1,6 @@
 import { fileURLToPath } from "node:url";
 import { defineConfig } from "vitest/config";
+import { readBackupSettings } from "./tools/backupSettings.mjs";
 
 // Two pages in one build folder: the interface's start page (`vite build`) and the
 // standalone editor page "viewer.html" (`vite build --mode editor`, run second, which
@@ -11,6 +12,7 @@ export default defineConfig(({ mode }) => {
   const folder = `${process.env.LANXI_UI_OUT ?? "build/interface"}${mode === "demo" ? "-demo" : ""}`;
   return {
     root: editor ? "editor" : "interface",
+    define: { __LANXI_BACKUP__: JSON.stringify(readBackupSettings()) },
     base: "./",
     publicDir: false,
     oxc: { jsx: { runtime: "automatic", importSource: "preact" } },

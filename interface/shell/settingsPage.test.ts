@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import { storedRecord } from "../../tests/fixtures/records";
-import { exportMessage, livePresetCount, removePresetMessage, sampleLoadMessage } from "./settingsPage";
+import { backupRunMessage, exportMessage, livePresetCount, removePresetMessage, sampleLoadMessage } from "./settingsPage";
 
 describe("the settings page's counts and messages", () => {
   test("the preset row counts live preset records only", () => {
@@ -22,6 +22,9 @@ describe("the settings page's counts and messages", () => {
     [exportMessage({ ok: false, error: new Error("系统不支持分享文件") }), "导出失败：系统不支持分享文件"],
     [sampleLoadMessage(9), "已载入 9 条示例记录"],
     [sampleLoadMessage(0), "已有记录，未重复载入"],
+    [backupRunMessage({ ok: true, skipped: false, bytes: 900, records: 12 }, 3), "已备份 12 条（第 3 次）"],
+    [backupRunMessage({ ok: false, skipped: true, reason: "" }, 0), "备份跳过：未知原因"],
+    [backupRunMessage({ ok: false, skipped: false, reason: "HTTP 500" }, 0), "备份没成功，下次会自动重试（你的数据在本地不受影响）"],
   ])("%s", (actual, expected) => {
     expect(actual).toBe(expected);
   });

@@ -1,4 +1,5 @@
 import { isLive, isStressId, type Record } from "../data/record";
+import type { BackupResult } from "../exchange/backupClient";
 
 // What the settings page says after each of its actions, and what it counts; the page
 // renders these and runs the record operations.
@@ -59,6 +60,22 @@ export function exportMessage(result: { ok: true; outcome: { file: string; count
  */
 export function sampleLoadMessage(added: number): string {
   return added > 0 ? `已载入 ${added} 条示例记录` : "已有记录，未重复载入";
+}
+
+/** What a failed backup says: the notebook itself is never touched. */
+export const BACKUP_FAILED = "备份没成功，下次会自动重试（你的数据在本地不受影响）";
+
+/**
+ * The message after "备份一次".
+ *
+ * @example
+ *   backupRunMessage({ ok: true, skipped: false, bytes: 900, records: 12 }, 3); // "已备份 12 条（第 3 次）"
+ *   backupRunMessage({ ok: false, skipped: true, reason: "还没有记录" }, 0); // "备份跳过：还没有记录"
+ */
+export function backupRunMessage(result: BackupResult, successCount: number): string {
+  if (result.ok) return `已备份 ${result.records} 条（第 ${successCount} 次）`;
+  if (result.skipped) return `备份跳过：${result.reason || "未知原因"}`;
+  return BACKUP_FAILED;
 }
 
 function messageOf(error: unknown): string {

@@ -3,6 +3,7 @@
  * in its place by `startInterface`; the owning part fills in its body.
  */
 import { seedBuiltinData as seedPresetData } from "../builtin/seed";
+import { pageBackup } from "../exchange/pageBackup";
 
 /**
  * Puts the built-in dataset into storage once per dataset version; never fails.
@@ -15,11 +16,11 @@ export async function seedBuiltinData(): Promise<void> {
 }
 
 /**
- * Schedules the automatic backup upload a few seconds after start.
+ * Schedules the automatic backup upload 3 s after start (never in a demonstration build).
  *
  * @example
  *   scheduleBackup();
  */
 export function scheduleBackup(): void {
-  // Does nothing until the backup client exists.
+  pageBackup.scheduleBackup();
 }

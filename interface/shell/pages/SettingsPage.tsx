@@ -1,4 +1,3 @@
-import type { ComponentChildren } from "preact";
 import { useState } from "preact/hooks";
 import { AppInfo } from "../../data/appInfo";
 import { getRepository } from "../../data/getRepository";
@@ -13,6 +12,8 @@ import { useAsync, useRecordsQuery } from "../components/useAsync";
 import { navigate } from "../navigation";
 import { chooseSetting, loadSettings, SIZES, THEMES, type AppSettings, type SizeId } from "../settings";
 import { exportMessage, livePresetCount, removePresetMessage, removePresetQuestion, sampleLoadMessage } from "../settingsPage";
+import { BackupSection } from "./BackupSection";
+import { SettingsLink as Link, SettingsRow as Row } from "./SettingsRows";
 import "./SettingsPage.css";
 
 /** What the desktop workspace changes when it embeds the page. */
@@ -69,17 +70,15 @@ export function SettingsPage({ openImport, demo = AppInfo.demo }: SettingsPagePr
         </div>
       </section>
       <DataSection demo={demo} openImport={openImport} say={setMessage} />
-      {message !== "" && (
-        <p class="settings-message" role="status">
-          {message}
-        </p>
-      )}
+      <p class="settings-message" role="status">
+        {message}
+      </p>
       {demo && (
         <p class="settings-note">
           示例数据 = 用户故事 §4.1 的 9 条真实记录，只用于演示，可随时清空。 演示站保留清空 / 示例数据 / 导入替换，均标注“仅演示”；正式版没有这些入口。
         </p>
       )}
-      {/* The backup section goes here, between the data and the about sections. */}
+      <BackupSection demo={demo} say={setMessage} />
       <AboutSection />
     </div>
   );
@@ -170,25 +169,5 @@ function AboutSection() {
       </div>
       <p class="settings-note">你的数据只存在这台设备上，不会上传；唯一例外是每 7 天一次的备份（明文 JSON，不加密）。</p>
     </section>
-  );
-}
-
-function Row({ label, badge, children }: { label: string; badge?: string; children?: ComponentChildren }) {
-  return (
-    <div class="settings-row">
-      <span class="settings-row-label">
-        {label}
-        {badge && <span class="settings-badge">{badge}</span>}
-      </span>
-      <span class="settings-row-value">{children}</span>
-    </div>
-  );
-}
-
-function Link({ onPress, danger = false, children }: { onPress: () => unknown; danger?: boolean; children?: ComponentChildren }) {
-  return (
-    <button type="button" class={danger ? "settings-link is-danger" : "settings-link"} onClick={() => void onPress()}>
-      {children}
-    </button>
   );
 }

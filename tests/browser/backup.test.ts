@@ -1,0 +1,113 @@
+import { randomBytes } from "node:crypto";
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { expect, test, type Page } from "@playwright/test";
+import { build, preview, type PreviewServer } from "vite";
+import { startLanxiServer, type LanxiServer } from "../fixtures/lanxiServer";
+
+const repository = resolve(import.meta.dirname, "../..");
+
+function freePort(): Promise<number> {
+  return new Promise((done, fail) => {
+    const probe = createServer();
+    probe.once("error", fail);
+    probe.listen(0, "127.0.0.1", () => {
+      const address = probe.address();
+      probe.close(() => done(typeof address === "object" && address ? address.port : 0));
+    });
+  });
+}
+
+/** Every stored backup file under the server's data folder. */
+function storedBackups(folder: string): string[] {
+  const walk = (path: string): string[] =>
+    statSync(path).isDirectory() ? readdirSync(path).flatMap((name) => walk(join(path, name))) : path.endsWith(".json") ? [path] : [];
+  return walk(join(folder, "data", "backup"));
+}
+
+/** Builds the interface with these backup settings and serves it; answers the server and its address. */
+async function servedBuild(settings: { baseUrl: string; token: string }, port: number): Promise<{ server: PreviewServer; folder: string }> {
+  const folder = mkdtempSync(join(tmpdir(), "lanxi-backup-build-"));
+  writeFileSync(join(folder, "backup.json"), JSON.stringify(settings));
+  const saved = { out: process.env.LANXI_UI_OUT, settings: process.env.LANXI_BACKUP_SETTINGS };
+  process.env.LANXI_UI_OUT = join(folder, "interface");
+  process.env.LANXI_BACKUP_SETTINGS = join(folder, "backup.json");
+  try {
+    const configFile = join(repository, "vite.config.ts");
+    await build({ configFile, logLevel: "silent" });
+    const server = await preview({ configFile, logLevel: "silent", preview: { host: "127.0.0.1", port, strictPort: true } });
+    return { server, folder };
+  } finally {
+    process.env.LANXI_UI_OUT = saved.out;
+    process.env.LANXI_BACKUP_SETTINGS = saved.settings;
+    if (saved.out === undefined) delete process.env.LANXI_UI_OUT;
+    if (saved.settings === undefined) delete process.env.LANXI_BACKUP_SETTINGS;
+  }
+}
+
+const row = (page: Page, label: string) => page.locator(".settings-row", { hasText: label });
+
+test.describe.serial("the weekly backup against lanxi-server over TLS", () => {
+  let server: LanxiServer;
+  let site: { server: PreviewServer; folder: string };
+  let page: Page;
+
+  test.beforeAll(async ({ browser }) => {
+    const pagePort = await freePort();
+    const token = `lanxibk-${randomBytes(16).toString("hex")}`;
+    server = await startLanxiServer({
+      tokens: [`backup ${token}`],
+      tls: true,
+      config: { allowed_origins: [`http://127.0.0.1:${pagePort}`], backup: { enabled: true, base_path: "/lanxip-backup" } },
+    });
+    site = await servedBuild({ baseUrl: `https://127.0.0.1:${server.port}/lanxip-backup`, token }, pagePort);
+    // The test certificate is trusted by this test's context only.
+    const context = await browser.newContext({ baseURL: `http://127.0.0.1:${pagePort}/`, ignoreHTTPSErrors: true, acceptDownloads: true });
+    page = await context.newPage();
+  });
+  test.afterAll(async () => {
+    await page?.context().close();
+    await site?.server.close();
+    if (site) rmSync(site.folder, { recursive: true, force: true });
+    await server?.stop();
+  });
+
+  test("the automatic upload 3 s after start lands on the server and the status names it", async () => {
+    await page.goto("/#/settings");
+    await expect(row(page, "自动备份")).toContainText("还没备份过");
+    await expect(row(page, "自动备份")).toContainText(/上次 \d\d-\d\d \d\d:\d\d · 下次 \d\d-\d\d/, { timeout: 15_000 });
+    expect(storedBackups(server.folder)).toHaveLength(1);
+  });
+
+  test("备份一次 uploads again, and 32 uploads keep the newest 30", async () => {
+    test.setTimeout(90_000);
+    const button = row(page, "立即备份").getByRole("button");
+    for (let count = 2; count <= 32; count++) {
+      await button.click();
+      await expect(page.getByRole("status")).toHaveText(new RegExp(`^已备份 \\d+ 条（第 ${count} 次）$`));
+      await expect(button).toHaveText("备份一次");
+    }
+    expect(storedBackups(server.folder)).toHaveLength(30);
+  });
+
+  test("下载最新备份 saves a file that the import wizard reads back with the same records", async () => {
+    const download = page.waitForEvent("download");
+    await row(page, "下载最新备份").getByRole("button", { name: "存成文件" }).click();
+    const file = await download;
+    expect(file.suggestedFilename()).toMatch(/^lanxi-backup-\d{8}-\d{4}\.json$/);
+    await expect(page.getByRole("status")).toHaveText(`已保存最新备份 ${file.suggestedFilename()}，可用「导入」恢复`);
+    const text = readFileSync(await file.path(), "utf8");
+    const records = (JSON.parse(text) as { records: unknown[] }).records.length;
+    expect(records).toBeGreaterThan(0);
+
+    await page.goto("/#/import");
+    const chooser = page.waitForEvent("filechooser");
+    await page.getByRole("button", { name: "选择 JSON 文件" }).click();
+    await (await chooser).setFiles({ name: file.suggestedFilename(), mimeType: "application/json", buffer: Buffer.from(text) });
+    await expect(page.locator(".import-summary")).toHaveText(new RegExp(`^共 ${records} 条`));
+    await page.getByRole("button", { name: /^导入 \d+ 条记录/ }).click();
+    await expect(page.locator(".import-summary")).toHaveText(new RegExp(`^新增 0 条 · 更新 0 条 · 未变 ${records} 条`));
+  });
+});

@@ -1,0 +1,2 @@
+export function backupSettingsPath(): string;
+export function readBackupSettings(): { baseUrl: string; token: string };
