@@ -80,8 +80,9 @@ test-servers: servers servers-asan
 	ctest --test-dir $(SERVER_DIR) --output-on-failure -L 'server|lib'
 	ctest --test-dir $(SERVER_ASAN_DIR) --output-on-failure -L 'server|lib'
 
-test-browser: interface interface-demo
-	npx playwright test -c tests/browser/playwright.config.ts
+# The backup tests start the real lanxi-server, hence the server build.
+test-browser: interface interface-demo servers
+	LANXI_SERVER=$(SERVER_DIR)/server/lanxi-server npx playwright test -c tests/browser/playwright.config.ts
 
 # The editor page in Chromium against the real lanxi-server, which each test worker starts.
 test-editor: interface servers
