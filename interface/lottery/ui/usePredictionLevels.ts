@@ -1,5 +1,5 @@
-import { useEffect, useRef, useState } from "preact/hooks";
-import { browserLevelHistory, createPageLevels, levelsInState, type PageLevels } from "../../shell/pageLevels";
+import { useEffect, useState } from "preact/hooks";
+import { browserLevelHistory, createPageLevels, levelsInState } from "../../shell/pageLevels";
 
 /** A level of the 推算 page above its list: a prediction's detail, or the entry form (new when `id` is null). */
 export type PredictionLevel = { name: "detail"; id: string } | { name: "form"; id: string | null };
@@ -25,19 +25,12 @@ function readLevel(value: unknown): PredictionLevel | undefined {
 export function usePredictionLevels() {
   // The entry the page is shown at may already carry levels (back from a record page, or forward).
   const [levels, setLevels] = useState<readonly PredictionLevel[]>(() => levelsInState(browserLevelHistory().state(), marker, readLevel));
-  const controller = useRef<PageLevels<PredictionLevel> | null>(null);
-  useEffect(() => {
-    const created = createPageLevels(browserLevelHistory(), { marker, readLevel, onChange: setLevels });
-    controller.current = created;
-    setLevels(created.levels());
-    return () => {
-      created.dispose();
-      controller.current = null;
-    };
-  }, []);
+  // Made with the first render, so that a press right after the page appears already opens a level.
+  const [controller] = useState(() => createPageLevels(browserLevelHistory(), { marker, readLevel, onChange: setLevels }));
+  useEffect(() => () => controller.dispose(), [controller]);
   return {
     levels,
-    open: (level: PredictionLevel) => controller.current?.open(level),
-    close: (count?: number) => controller.current?.close(count),
+    open: (level: PredictionLevel) => controller.open(level),
+    close: (count?: number) => controller.close(count),
   };
 }
