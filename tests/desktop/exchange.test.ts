@@ -4,7 +4,7 @@ import { join, resolve } from "node:path";
 import Ajv from "ajv";
 import { build, type Rolldown } from "vite";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { storedRecord } from "../../interface/data/testRecords";
+import { storedRecord } from "../fixtures/records";
 import { type HostSession, startHost } from "./webdriver";
 
 const repository = resolve(import.meta.dirname, "../..");
