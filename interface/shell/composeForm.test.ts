@@ -8,7 +8,7 @@ import {
   editComposeForm,
   hasUnsavedChanges,
   newComposeForm,
-  numberBoxText,
+  savedComposeForm,
   saveDecision,
   sourceHint,
   type ComposeState,
@@ -107,8 +107,6 @@ describe("a new record's form", () => {
   it("counts the trimmed description in code points and shows — for an empty number", () => {
     expect(descriptionLength("  两只🐦\n")).toBe(3);
     expect(sourceHint({ kind: "dlt", role: "flat", number: "" })).toBe("来源：体术平码 —");
-    expect(numberBoxText("7a8 9")).toBe("78");
-    expect(numberBoxText("０7")).toBe("7");
   });
 });
 
@@ -185,6 +183,7 @@ describe("editing a record", () => {
     expect(hasUnsavedChanges({ ...form, description: "两只鸟。", error: "x", saving: true })).toBe(true);
     expect(hasUnsavedChanges({ ...form, error: "请先填写描述", saving: true })).toBe(false);
     expect(composeSnapshot({ ...form, description: "两只鸟。" })).not.toBe(form.baseline);
+    expect(hasUnsavedChanges(savedComposeForm({ ...form, description: "两只鸟。", saving: true }))).toBe(false);
   });
 });
 

@@ -4,6 +4,7 @@ import { codePointLength, MAX_CONTENT_LENGTH } from "../data/validation";
 import { mentionRole, parseDrawMention, singleDrawText } from "../lottery/drawMention";
 import { kindKeyFor, lotteryKind, numberRange, type DrawRole, type LotteryKindKey } from "../lottery/kinds";
 import { twoDigits } from "../lottery/twoDigits";
+import { numberBoxText } from "./numberBoxText";
 import type { ComposePreset } from "./routes";
 
 // The compose page's state and every decision it makes, apart from the page.
@@ -54,17 +55,6 @@ const DATE_INVALID = "日期格式不对，请重新选择";
 const DEFAULT_TIME = "09:00";
 
 const nothingCarried: CarriedFields = { derivation: null, tag_ids: [], symbol_ids: [], gua_ids: [] };
-
-/**
- * What the number box keeps of a typed text: its digits, at most the first two.
- *
- * @example
- *   numberBoxText("7a8 9"); // "78"
- *   numberBoxText("０7");   // "7" (full-width digits are not ASCII digits)
- */
-export function numberBoxText(text: string): string {
-  return text.replace(/[^0-9]/g, "").slice(0, 2);
-}
 
 /**
  * The largest number of a kind's part; numbers start at 1.
@@ -160,6 +150,17 @@ export function editComposeForm(record: Record | null, today: string): ComposeSt
       gua_ids: [...record.gua_ids],
     },
   });
+}
+
+/**
+ * The form after a successful save: its values are the new baseline, so no leave
+ * guard holds the user while the page goes.
+ *
+ * @example
+ *   hasUnsavedChanges(savedComposeForm(form)); // false
+ */
+export function savedComposeForm(state: ComposeState): ComposeState {
+  return withBaseline({ ...state, saving: false, error: null });
 }
 
 /**

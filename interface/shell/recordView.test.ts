@@ -49,7 +49,9 @@ describe("the draw line", () => {
   });
 
   it("a single-number mention has no separator: its front or back is empty", () => {
-    expect(view(storedRecord({ source: "香术特码 07", shu: 7 })).mention?.numbers).toEqual([{ text: "07", own: true, linkId: null, backStarts: false }]);
+    expect(view(storedRecord({ source: "香术特码 07", shu: 7 })).mention?.numbers).toEqual([
+      { value: 7, text: "07", own: true, linkId: null, backStarts: false },
+    ]);
   });
 
   it("links a number only to records with exactly the same source; the newest in list order wins; the own number never", () => {
@@ -76,7 +78,7 @@ describe("the draw line", () => {
   it("a missed single number links to the record that has it", () => {
     const other = storedRecord({ id: "rec.hit", source: "香术特码 07", shu: 7 });
     expect(view(storedRecord({ source: "香术特码 07", shu: 8 }), [other]).mention?.numbers).toEqual([
-      { text: "07", own: false, linkId: "rec.hit", backStarts: false },
+      { value: 7, text: "07", own: false, linkId: "rec.hit", backStarts: false },
     ]);
   });
 });

@@ -10,6 +10,7 @@ import { twoDigits } from "../lottery/twoDigits";
 
 /** One number of the draw line. */
 export interface DrawNumber {
+  value: number;
   /** The two-digit form. */
   text: string;
   /** The record's own number, marked as the hit; never a link. */
@@ -76,6 +77,7 @@ export function drawNumbers(mention: DrawMention, ownNumber: number, bySource: R
   return mention.numbers.map((value, index) => {
     const own = value === ownNumber;
     return {
+      value,
       text: twoDigits(value),
       own,
       linkId: own ? null : (bySource.get(value) ?? null),

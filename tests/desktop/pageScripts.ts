@@ -35,3 +35,20 @@ export const clickButton = `const [label, done] = arguments;
 export const goTo = `const [fragment, done] = arguments;
   location.hash = fragment;
   done(null);`;
+
+/**
+ * Waits for a text field matching the selector, sets its text and sends the
+ * input event the page listens to, as typing would; answers whether it found one.
+ */
+export const typeInto = `const [selector, text, done] = arguments;
+  const started = Date.now();
+  const look = () => {
+    const field = document.querySelector(selector);
+    if (!field && Date.now() - started < 15000) return setTimeout(look, 50);
+    if (field) {
+      field.value = text;
+      field.dispatchEvent(new Event("input", { bubbles: true }));
+    }
+    done(Boolean(field));
+  };
+  look();`;

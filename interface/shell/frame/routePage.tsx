@@ -1,10 +1,11 @@
 import { ImportWizard } from "../../exchange/ui/ImportWizard";
 import { PredictionsPage } from "../../lottery/ui/PredictionsPage";
-import { TopBar } from "../components/TopBar";
+import { ComposePage } from "../pages/ComposePage";
 import { ListPage } from "../pages/ListPage";
 import { PendingPage } from "../pages/PendingPage";
+import { RecordPage } from "../pages/RecordPage";
 import { SettingsPage } from "../pages/SettingsPage";
-import type { Route } from "../routes";
+import { routeAddress, type Route } from "../routes";
 
 /**
  * The page of a route inside the frame's main area (every route but `pc`).
@@ -15,9 +16,9 @@ import type { Route } from "../routes";
 export function routePage(route: Route) {
   switch (route.name) {
     case "detail":
-      return <TopBar key={route.id} title="记录" />;
+      return <RecordPage key={route.id} id={route.id} />;
     case "compose":
-      return route.id !== undefined ? <TopBar title="编辑" fallback={{ name: "detail", id: route.id }} /> : <TopBar title="记一条" />;
+      return <ComposePage key={routeAddress(route)} id={route.id} preset={route.preset} />;
     case "numbers":
       return <PendingPage title="术普" />;
     case "predictions":
