@@ -2,35 +2,14 @@ import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import Ajv from "ajv";
-import { build, type Rolldown } from "vite";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { storedRecord } from "../fixtures/records";
+import { bundleModule } from "./bundle";
+import { clickButton, waitForText } from "./pageScripts";
 import { type HostSession, startHost } from "./webdriver";
 
 const repository = resolve(import.meta.dirname, "../..");
 const schema: object = JSON.parse(readFileSync(join(repository, "docs/lanxi-kb-v1.schema.json"), "utf8"));
-
-/**
- * The page's export module as one script: the embedded interface exposes no
- * module to a driver, so the test bundles the same source and runs it in the
- * host's page, where it meets the real bridge, save dialog and file commands.
- */
-async function exportScript(): Promise<string> {
-  const built = await build({
-    configFile: false,
-    root: repository,
-    logLevel: "silent",
-    build: {
-      write: false,
-      minify: false,
-      lib: { entry: join(repository, "interface/exchange/ui/exportFile.ts"), formats: ["iife"], name: "lanxiExchange", fileName: "exchange" },
-    },
-  });
-  const [first] = (Array.isArray(built) ? built : [built]) as Rolldown.RolldownOutput[];
-  const chunk = first?.output.find((item) => item.type === "chunk");
-  if (!chunk || chunk.type !== "chunk") throw new Error("the export bundle has no script");
-  return chunk.code;
-}
 
 /** A data home whose store already holds a small notebook: two live records, a tombstone, one tag. */
 function seededDataHome(): string {
@@ -48,17 +27,6 @@ function seededDataHome(): string {
   return dataHome;
 }
 
-/** Waits in the page until an element matching the selector holds text, and answers that text. */
-const waitForText = `const [selector, done] = arguments;
-  const started = Date.now();
-  const look = () => {
-    const element = document.querySelector(selector);
-    if (element && element.textContent) return done(element.textContent);
-    if (Date.now() - started > 15000) return done(null);
-    setTimeout(look, 50);
-  };
-  look();`;
-
 /** Waits in the page until the wizard shows the step with this title; answers whether it did. */
 const waitForStep = `const [title, done] = arguments;
   const started = Date.now();
@@ -69,12 +37,6 @@ const waitForStep = `const [title, done] = arguments;
   };
   look();`;
 
-/** Clicks the first button with exactly this text. */
-const clickButton = `const [label, done] = arguments;
-  const button = [...document.querySelectorAll("button")].find((candidate) => candidate.textContent.trim() === label);
-  if (button) button.click();
-  done(Boolean(button));`;
-
 describe("export and import on the desktop", () => {
   let host: HostSession;
   let script: string;
@@ -84,7 +46,7 @@ describe("export and import on the desktop", () => {
   const chosenPath = join(mkdtempSync(join(tmpdir(), "lanxi-exchange-files-")), "导出 的 文件.json");
 
   beforeAll(async () => {
-    script = await exportScript();
+    script = await bundleModule("interface/exchange/ui/exportFile.ts", "lanxiExchange");
     host = await startHost({ dataHome: seededDataHome(), env: { LANXI_TEST_DIALOG_PATH: chosenPath } });
   });
   afterAll(async () => {

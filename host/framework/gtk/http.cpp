@@ -40,6 +40,9 @@ class HttpClient {
  public:
   explicit HttpClient(std::string base_url) : m_base_url(std::move(base_url)) {
     m_session = soup_session_new_with_options("timeout", 60u, "idle-timeout", 60u, nullptr);
+#ifdef LANXI_AUTOMATION
+    trust_test_certificate();
+#endif
   }
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
@@ -117,6 +120,24 @@ class HttpClient {
   }
 
  private:
+#ifdef LANXI_AUTOMATION
+  /// The test build alone trusts the loopback test server's certificate (LANXI_TEST_CA_FILE)
+  /// in place of the system's roots.
+  void trust_test_certificate() {
+    const char* file = g_getenv("LANXI_TEST_CA_FILE");
+    if (!file) return;
+    GError* error = nullptr;
+    GTlsDatabase* database = g_tls_file_database_new(file, &error);
+    if (!database) {
+      g_warning("LANXI_TEST_CA_FILE: %s", error->message);
+      g_error_free(error);
+      return;
+    }
+    soup_session_set_tls_database(m_session, database);
+    g_object_unref(database);
+  }
+#endif
+
   Request* find(const Arguments& args) { return find_id(static_cast<int>(args.at("rid").number)); }
   Request* find_id(int id) {
     auto found = m_requests.find(id);
@@ -166,6 +187,10 @@ class HttpClient {
 }  // namespace
 
 void add_http_commands(commands::CommandTable& table, std::string base_url) {
+#ifdef LANXI_AUTOMATION
+  // The test build may be pointed at a loopback backup server; the users' binary has only its build's base.
+  if (const char* test_base = g_getenv("LANXI_TEST_BACKUP_BASE_URL")) base_url = test_base;
+#endif
   // The client lives as long as the process: replies may arrive until the loop stops.
   auto client = std::make_shared<HttpClient>(std::move(base_url));
   const commands::Param rid{"rid", ValueKind::number};
