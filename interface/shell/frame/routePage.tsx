@@ -1,4 +1,5 @@
 import { ImportWizard } from "../../exchange/ui/ImportWizard";
+import { ReferencePage } from "../../kb/ui/ReferencePage";
 import { PredictionsPage } from "../../lottery/ui/PredictionsPage";
 import { ComposePage } from "../pages/ComposePage";
 import { ListPage } from "../pages/ListPage";
@@ -24,7 +25,7 @@ export function routePage(route: Route) {
     case "predictions":
       return <PredictionsPage />;
     case "docs":
-      return <PendingPage title="经藏" />;
+      return <ReferencePage />;
     case "import":
       return <ImportWizard />;
     case "settings":

@@ -1,0 +1,41 @@
+import { useState } from "preact/hooks";
+import { hetuLuoshuCaption } from "../hetuLuoshuPlate";
+import { FullScreenView } from "./FullScreenView";
+import { HetuLuoshuDrawing } from "./HetuLuoshuDrawing";
+import "./HetuLuoshuPlate.css";
+
+/**
+ * The Hetu–Luoshu plate, redrawn from the manuscript, with its caption block and a
+ * full-screen view of the same drawing.
+ *
+ * @example
+ *   <HetuLuoshuPlate />
+ */
+export function HetuLuoshuPlate() {
+  const [full, setFull] = useState(false);
+  return (
+    <div class="hetu-luoshu-plate">
+      <figure class="hetu-luoshu-figure">
+        <HetuLuoshuDrawing class="hetu-luoshu-drawing" />
+      </figure>
+      <dl class="hetu-luoshu-caption">
+        {hetuLuoshuCaption.map((entry, index) => (
+          <div key={index}>
+            <dt>{entry.label}</dt>
+            <dd>{entry.text}</dd>
+          </div>
+        ))}
+      </dl>
+      <button type="button" class="button hetu-luoshu-open" onClick={() => setFull(true)}>
+        全屏看图
+      </button>
+      {full && (
+        <FullScreenView title="河图洛书" onClose={() => setFull(false)} class="hetu-luoshu-full">
+          <div class="hetu-luoshu-full-scroll">
+            <HetuLuoshuDrawing class="hetu-luoshu-full-drawing" />
+          </div>
+        </FullScreenView>
+      )}
+    </div>
+  );
+}
