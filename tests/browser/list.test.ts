@@ -2,7 +2,8 @@ import { expect, test, type Page } from "@playwright/test";
 import type { Record } from "../../interface/data/record";
 import { storedRecord } from "../fixtures/records";
 import { expectAccessible } from "./accessibility";
-import { startWithRecords } from "./recordSeeding";
+import { skipBuiltinSeeding } from "./builtinSeeding";
+import { putRecordsInPage } from "./pageDatabase";
 
 const day = (date: number) => `2026-03-${String(date).padStart(2, "0")}T12:00:00.000Z`;
 
@@ -25,10 +26,13 @@ const sheet = (page: Page) => page.getByRole("dialog", { name: "按号码查找"
 const queryField = (page: Page) => sheet(page).getByRole("searchbox");
 const tier = (page: Page, label: string) => page.locator(".result-group", { has: page.getByText(label, { exact: true }) });
 
-async function openList(page: Page) {
-  await startWithRecords(page, notebook);
+/** Opens the list on a notebook of exactly these records (no built-in data). */
+async function openList(page: Page, records: readonly Record[] = notebook) {
+  await skipBuiltinSeeding(page);
   await page.goto("/#/");
-  await expect(page.locator(".list-row").first()).toBeVisible();
+  await expect(page.locator(".page-header-description")).toHaveText("还没有记录");
+  await page.evaluate(putRecordsInPage, records);
+  await page.reload();
 }
 
 async function search(page: Page, query: string) {
@@ -39,6 +43,7 @@ async function search(page: Page, query: string) {
 test.describe("the list page 观象", () => {
   test.beforeEach(async ({ page }) => {
     await openList(page);
+    await expect(page.locator(".list-row").first()).toBeVisible();
   });
 
   test("groups the records by number, shows 50 rows and loads more on scrolling near the end", async ({ page }) => {
@@ -211,9 +216,7 @@ test.describe("the list page 观象", () => {
 });
 
 test("an empty notebook shows the first-record invitation", async ({ page }) => {
-  await startWithRecords(page, []);
-  await page.goto("/#/");
-  await expect(page.locator(".page-header-description")).toHaveText("还没有记录");
+  await openList(page, []);
   await expect(page.getByText("看到什么，随手记一条")).toBeVisible();
   await page.getByRole("button", { name: "记第一条" }).click();
   await expect(page).toHaveURL(/#\/new$/);
