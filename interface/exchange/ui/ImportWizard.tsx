@@ -5,6 +5,7 @@ import { countLiveRecords } from "../../data/records";
 import { knownGuas, knownSymbols } from "../../kb/lookups";
 import { goBack, navigate } from "../../shell/navigation";
 import { useDialog } from "../../shell/components/DialogProvider";
+import { TopBar } from "../../shell/components/TopBar";
 import { applyImport, type ImportResult } from "../applyImport";
 import type { ImportIssue, ImportReport } from "../exchangeFile";
 import { pickImportFile } from "../fileAccess";
@@ -42,20 +43,6 @@ const READ_FAILED = "读取文件失败：";
 function readFailureText(error: unknown): string {
   const message = messageOf(error);
   return message.startsWith(READ_FAILED) ? message : READ_FAILED + message;
-}
-
-function TopBar({ onBack }: { onBack: () => void }) {
-  return (
-    <div class="top-bar">
-      <button type="button" class="icon-button" aria-label="返回" onClick={onBack}>
-        <svg viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true">
-          <path d="M15 5l-7 7 7 7" />
-        </svg>
-      </button>
-      <h1>导入</h1>
-      <span />
-    </div>
-  );
 }
 
 function StepIndicator({ step }: { step: Step }) {
@@ -298,7 +285,7 @@ export function ImportWizard({ onClosed, onDone }: { onClosed?: () => void; onDo
   const { step, report, result } = state;
   return (
     <div class="import-wizard">
-      <TopBar onBack={() => (onClosed ? onClosed() : goBack())} />
+      <TopBar title="导入" onBack={() => (onClosed ? onClosed() : goBack())} />
       <StepIndicator step={step} />
       {step === "pick" && <PickStep onText={takeText} onFailure={readFailed} takeFocus={!firstRender.current} />}
       {step === "report" && report && (
