@@ -2,6 +2,7 @@ import type { Page } from "@playwright/test";
 import type { Record } from "../../interface/data/record";
 import { storedRecord } from "../fixtures/records";
 import { skipBuiltinSeeding } from "./builtinSeeding";
+import { expectAccessible } from "./accessibility";
 import { expect, test } from "./harness";
 import { putRecordsInPage, readRecordsInPage } from "./pageDatabase";
 
@@ -81,6 +82,26 @@ test.describe("writing and reading a record", () => {
     const local = await page.evaluate((iso) => new Date(iso).toString(), saved?.occurred_at ?? "");
     expect(local).toContain("Mar 05 2026 09:30");
     await expect(page.getByText("术（数） · 2026-03-05 09:30")).toBeVisible();
+  });
+
+  test("Enter that ends an input method's composition does not save; the next Enter does", async ({ page }) => {
+    await openWith(page);
+    await page.goto("/#/new");
+    await page.getByRole("textbox", { name: "描述" }).fill("用输入法写的");
+    const number = page.getByRole("textbox", { name: "号码" });
+    await number.focus();
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send("Input.imeSetComposition", { text: "７", selectionStart: 1, selectionEnd: 1 });
+    for (const type of ["rawKeyDown", "char", "keyUp"] as const) {
+      await cdp.send("Input.dispatchKeyEvent", { type, key: "Enter", code: "Enter", windowsVirtualKeyCode: 13, text: type === "char" ? "\r" : undefined });
+    }
+    await cdp.send("Input.insertText", { text: "７" });
+    await expect(number).toHaveValue("7");
+    await expect(heading(page, "记一条")).toBeVisible();
+    expect(await storedRecords(page)).toEqual([]);
+    await number.press("Enter");
+    await expect(heading(page, "记录")).toBeVisible();
+    expect(await storedRecords(page)).toMatchObject([{ content: "用输入法写的", shu: 7 }]);
   });
 
   test("an edit that keeps number, kind and role keeps an imported dotted source; changing the number replaces it", async ({ page }) => {
@@ -246,3 +267,25 @@ test.describe("the record page", () => {
     await expect(heading(page, "观象")).toBeVisible();
   });
 });
+
+for (const theme of ["shouhui", "pu"]) {
+  test(`the record page and the filled edit form have no serious axe violation in ${theme}`, async ({ page }) => {
+    await page.addInitScript((chosen) => localStorage.setItem("lanxi.settings", JSON.stringify({ theme: chosen, size: "normal" })), theme);
+    const draw = "大乐透 03.11.19.25.31.05.09";
+    await openWith(page, [
+      storedRecord({ id: "rec.a", source: draw, shu: 5, derivation: "离三震四", tag_ids: ["tag.x"], gua_ids: ["ba.qian"] }),
+      storedRecord({ id: "rec.b", source: draw, shu: 9 }),
+    ]);
+    await page.goto("/#/r/rec.a");
+    await page.getByRole("button", { name: "推算过程" }).click();
+    await expect(page.locator(".record-draw-line").getByRole("button")).toHaveCount(1);
+    await expectAccessible(page);
+    await page.getByRole("button", { name: "编 辑" }).click();
+    await page.getByRole("switch", { name: "记录时间" }).check();
+    await page.getByRole("radio", { name: "到分" }).click();
+    await page.getByRole("textbox", { name: "号码" }).fill("");
+    await page.getByRole("button", { name: "保存" }).click();
+    await expect(page.getByRole("alert")).toHaveText("号码范围是 01–12");
+    await expectAccessible(page);
+  });
+}
