@@ -40,7 +40,32 @@ function compareEntries(a: NumberSourceEntry, b: NumberSourceEntry): number {
 /** The parts of a mention to walk, each with the numbers that stand in it. */
 function walkedParts(mention: DrawMention): [DrawRole, number[]][] {
   if (mention.role) return [[mention.role, mention.numbers]];
-  return [["flat", mention.front], ["special", mention.back]];
+  return [
+    ["flat", mention.front],
+    ["special", mention.back],
+  ];
+}
+
+/** A live record with the draw its source mentions. */
+export interface MentionedRecord {
+  row: Record;
+  mention: DrawMention;
+}
+
+/**
+ * The live records whose source mentions a draw, each with its mention, in the given order.
+ *
+ * @example
+ *   mentionedRecords([record({ source: "香港特码 07", shu: 8 }), record({ source: null })]).length; // 1
+ */
+export function mentionedRecords(records: readonly Record[]): MentionedRecord[] {
+  const mentioned: MentionedRecord[] = [];
+  for (const row of records) {
+    if (!isLive(row)) continue;
+    const mention = parseDrawMention(row.source, row.shu);
+    if (mention) mentioned.push({ row, mention });
+  }
+  return mentioned;
 }
 
 /**
@@ -55,11 +80,19 @@ function walkedParts(mention: DrawMention): [DrawRole, number[]][] {
  *   //    sources: [{ row: …, role: "special", position: 1 }] }]
  */
 export function buildNumberSourceIndex(records: readonly Record[]): NumberSourceEntry[] {
+  return indexMentionedRecords(mentionedRecords(records));
+}
+
+/**
+ * `buildNumberSourceIndex` over records whose mentions are already read, for a
+ * caller that needs the mentions for more than the index.
+ *
+ * @example
+ *   indexMentionedRecords(mentionedRecords(records)); // as buildNumberSourceIndex(records)
+ */
+export function indexMentionedRecords(mentioned: readonly MentionedRecord[]): NumberSourceEntry[] {
   const entries = new Map<string, NumberSourceEntry>();
-  for (const row of records) {
-    if (!isLive(row)) continue;
-    const mention = parseDrawMention(row.source, row.shu);
-    if (!mention) continue;
+  for (const { row, mention } of mentioned) {
     const type = kindKeyOfLabel(mention.type);
     for (const [role, numbers] of walkedParts(mention)) {
       numbers.forEach((number, index) => {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { storedRecord } from "../../tests/fixtures/records";
 import { buildNumberSourceIndex } from "./numberSources";
-import { cellIndexAfterKey, choosePart, initialNumbersView, kindCounts, numberCells, numberDetail, takeFirstEntry, withinRange } from "./numbersView";
+import { cellIndexAfterKey, choosePart, initialNumbersView, numberCells, numberDetail, readNumberSources, takeFirstEntry, withinRange } from "./numbersView";
 import type { NumbersSelection } from "./numbersView";
 
 const records = [
@@ -61,10 +61,12 @@ describe("the selection", () => {
   });
 });
 
-describe("kind counts", () => {
-  it("count every live record whose source names the kind, hit or not", () => {
-    expect(kindCounts(records)).toEqual({ aomen: 3, hk: 0, fc: 0, dlt: 2 });
-    expect(kindCounts([])).toEqual({ aomen: 0, hk: 0, fc: 0, dlt: 0 });
+describe("readNumberSources", () => {
+  it("counts every live record whose source names the kind, hit or not, beside the index", () => {
+    const read = readNumberSources(records);
+    expect(read.counts).toEqual({ aomen: 3, hk: 0, fc: 0, dlt: 2 });
+    expect(read.index).toEqual(index);
+    expect(readNumberSources([])).toEqual({ index: [], counts: { aomen: 0, hk: 0, fc: 0, dlt: 0 } });
   });
 });
 

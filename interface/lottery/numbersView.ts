@@ -1,10 +1,8 @@
-import { isLive } from "../data/record";
 import type { Record } from "../data/record";
 import { formatWhenShort } from "../data/time";
-import { parseDrawMention } from "./drawMention";
 import { drawRole, kindKeyOfLabel, lotteryKind, numberRange } from "./kinds";
 import type { DrawRole, LotteryKindKey } from "./kinds";
-import { findNumberSourceEntry } from "./numberSources";
+import { findNumberSourceEntry, indexMentionedRecords, mentionedRecords } from "./numberSources";
 import type { NumberSourceEntry } from "./numberSources";
 import { twoDigits } from "./twoDigits";
 
@@ -63,20 +61,25 @@ export function choosePart(selection: NumbersSelection, kind: LotteryKindKey, ro
   return { kind, role, number: 1 };
 }
 
+/** What the view takes from the records, each record's mention read once. */
+export interface NumberSources {
+  index: NumberSourceEntry[];
+  /** For each kind, how many live records mention a draw of it, whether their own number is in it or not. */
+  counts: { [K in LotteryKindKey]: number };
+}
+
 /**
- * For each kind, how many live records mention a draw of it, whether their own number is in it or not.
+ * The number source index of the records and the count of records per kind.
  *
  * @example
- *   kindCounts([record({ source: "体术特码 09", shu: 4 })]); // { aomen: 0, hk: 0, fc: 0, dlt: 1 }
+ *   readNumberSources([record({ source: "体术特码 09", shu: 4 })]);
+ *   // { index: [], counts: { aomen: 0, hk: 0, fc: 0, dlt: 1 } }
  */
-export function kindCounts(records: readonly Record[]): { [K in LotteryKindKey]: number } {
+export function readNumberSources(records: readonly Record[]): NumberSources {
+  const mentioned = mentionedRecords(records);
   const counts = { aomen: 0, hk: 0, fc: 0, dlt: 0 };
-  for (const row of records) {
-    if (!isLive(row)) continue;
-    const mention = parseDrawMention(row.source, row.shu);
-    if (mention) counts[kindKeyOfLabel(mention.type)] += 1;
-  }
-  return counts;
+  for (const { mention } of mentioned) counts[kindKeyOfLabel(mention.type)] += 1;
+  return { index: indexMentionedRecords(mentioned), counts };
 }
 
 /** One cell of the number grid. */
