@@ -1,12 +1,11 @@
 import { ImportWizard } from "../../exchange/ui/ImportWizard";
-import { ReferencePage } from "../../kb/ui/ReferencePage";
 import { PredictionsPage } from "../../lottery/ui/PredictionsPage";
-import { ComposePage } from "../pages/ComposePage";
+import { NumbersPage } from "../../lottery/ui/NumbersPage";
+import { TopBar } from "../components/TopBar";
 import { ListPage } from "../pages/ListPage";
 import { PendingPage } from "../pages/PendingPage";
-import { RecordPage } from "../pages/RecordPage";
 import { SettingsPage } from "../pages/SettingsPage";
-import { routeAddress, type Route } from "../routes";
+import type { Route } from "../routes";
 
 /**
  * The page of a route inside the frame's main area (every route but `pc`).
@@ -17,15 +16,15 @@ import { routeAddress, type Route } from "../routes";
 export function routePage(route: Route) {
   switch (route.name) {
     case "detail":
-      return <RecordPage key={route.id} id={route.id} />;
+      return <TopBar key={route.id} title="记录" />;
     case "compose":
-      return <ComposePage key={routeAddress(route)} id={route.id} preset={route.preset} />;
+      return route.id !== undefined ? <TopBar title="编辑" fallback={{ name: "detail", id: route.id }} /> : <TopBar title="记一条" />;
     case "numbers":
-      return <PendingPage title="术普" />;
+      return <NumbersPage />;
     case "predictions":
       return <PredictionsPage />;
     case "docs":
-      return <ReferencePage />;
+      return <PendingPage title="经藏" />;
     case "import":
       return <ImportWizard />;
     case "settings":
