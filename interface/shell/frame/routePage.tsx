@@ -1,11 +1,12 @@
 import { ImportWizard } from "../../exchange/ui/ImportWizard";
+import { ReferencePage } from "../../kb/ui/ReferencePage";
 import { PredictionsPage } from "../../lottery/ui/PredictionsPage";
 import { NumbersPage } from "../../lottery/ui/NumbersPage";
-import { TopBar } from "../components/TopBar";
+import { ComposePage } from "../pages/ComposePage";
 import { ListPage } from "../pages/ListPage";
-import { PendingPage } from "../pages/PendingPage";
+import { RecordPage } from "../pages/RecordPage";
 import { SettingsPage } from "../pages/SettingsPage";
-import type { Route } from "../routes";
+import { routeAddress, type Route } from "../routes";
 
 /**
  * The page of a route inside the frame's main area (every route but `pc`).
@@ -16,15 +17,15 @@ import type { Route } from "../routes";
 export function routePage(route: Route) {
   switch (route.name) {
     case "detail":
-      return <TopBar key={route.id} title="记录" />;
+      return <RecordPage key={route.id} id={route.id} />;
     case "compose":
-      return route.id !== undefined ? <TopBar title="编辑" fallback={{ name: "detail", id: route.id }} /> : <TopBar title="记一条" />;
+      return <ComposePage key={routeAddress(route)} id={route.id} preset={route.preset} />;
     case "numbers":
       return <NumbersPage />;
     case "predictions":
       return <PredictionsPage />;
     case "docs":
-      return <PendingPage title="经藏" />;
+      return <ReferencePage />;
     case "import":
       return <ImportWizard />;
     case "settings":
