@@ -63,11 +63,73 @@ std::vector<std::string> uploads_in(const fs::path& folder) {
 
 Response named(std::string_view name) { return json_response(200, json::Value{{"name", name}}); }
 
-struct Route {
-  std::string action;  // "upload" or "latest"
-  std::string version;
-  std::string platform;
+/// The subfolders of `folder` whose names pass `keep`, sorted.
+template <class Keep>
+std::vector<fs::path> folders_in(const fs::path& folder, Keep keep) {
+  std::vector<fs::path> found;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (it->is_directory(error) && keep(it->path().filename().string())) found.push_back(it->path());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::vector<fs::path> version_folders(const fs::path& folder) { return folders_in(folder, is_version_segment); }
+
+std::uint64_t size_of(const fs::path& file) {
+  std::error_code error;
+  const auto size = fs::file_size(file, error);
+  return error ? 0 : size;
+}
+
+/// What a space holds: the versions with at least one upload, and the bytes of all uploads.
+struct SpaceUse {
+  std::vector<std::string> versions;
+  std::uint64_t bytes = 0;
 };
+
+SpaceUse use_of(const fs::path& space) {
+  SpaceUse use;
+  for (const auto& version : version_folders(space)) {
+    bool any = false;
+    for (const char* platform : {"pc", "app"}) {
+      for (const auto& name : uploads_in(version / platform)) {
+        use.bytes += size_of(version / platform / name);
+        any = true;
+      }
+    }
+    if (any) use.versions.push_back(version.filename().string());
+  }
+  return use;
+}
+
+/// Moves `from` to `to`, merging into folders that exist already. An upload of the
+/// same name on both sides is the same upload; the old copy stays. False when
+/// anything stayed behind.
+bool move_merging(const fs::path& from, const fs::path& to) {
+  std::error_code error;
+  if (!fs::exists(to, error)) {
+    fs::rename(from, to, error);
+    return !error;
+  }
+  if (!fs::is_directory(from, error) || !fs::is_directory(to, error)) return false;
+  std::vector<fs::path> entries;
+  for (fs::directory_iterator it(from, error), end; !error && it != end; it.increment(error)) {
+    entries.push_back(it->path());
+  }
+  bool all_moved = !error;
+  for (const auto& entry : entries) all_moved = move_merging(entry, to / entry.filename()) && all_moved;
+  if (all_moved) fs::remove(from, error);
+  return all_moved && !error;
+}
+
+/// A limit as the operator wrote it, in the largest unit that states it. @example size_text(2ull << 30) == "2 GB"
+std::string size_text(std::uint64_t bytes) {
+  if (bytes >= (1ull << 30) && bytes % (1ull << 30) == 0) return std::to_string(bytes >> 30) + " GB";
+  if (bytes >= (1ull << 20) && bytes % (1ull << 20) == 0) return std::to_string(bytes >> 20) + " MB";
+  return std::to_string(bytes) + " 字节";
+}
 
 }  // namespace
 
@@ -108,11 +170,9 @@ BackupService::BackupService(BackupSettings settings, const TokenSet& tokens, co
 
 bool BackupService::owns(std::string_view path) const { return segments_below(path, m_settings.base_path).has_value(); }
 
-fs::path BackupService::folder(const std::string& version, const std::string& platform) const {
-  return m_settings.directory / version / platform;
-}
+fs::path BackupService::space_folder(const std::string& space) const { return m_settings.directory / "spaces" / space; }
 
-std::optional<Response> BackupService::screen(const Request& head) const {
+std::variant<Response, BackupService::Route> BackupService::route(const Request& head) const {
   const auto segments = segments_below(head.path, m_settings.base_path);
   if (!segments || segments->size() != 3 || ((*segments)[0] != "upload" && (*segments)[0] != "latest")) {
     return error_response(404, "没有这个地址");
@@ -122,29 +182,57 @@ std::optional<Response> BackupService::screen(const Request& head) const {
   const std::string token = upload || !head.header("X-Backup-Token").empty()
                                 ? std::string(head.header("X-Backup-Token"))
                                 : query_value(head.query, "token").value_or("");
-  if (!m_tokens.accepts(token)) return error_response(401, "备份口令不对");
+  auto space = m_tokens.name_of(token);
+  if (!space) return error_response(401, "备份口令不对");
   if (!is_version_segment((*segments)[1])) return error_response(400, "版本段不对，应为 v 加版本号，例如 v1.1.0");
   if (!is_platform_segment((*segments)[2])) return error_response(400, "平台段不对，应为 pc 或 app");
   const std::string_view id = head.header("X-Backup-ID");
   if (upload && !id.empty() && !is_upload_id(id)) return error_response(400, "备份编号（X-Backup-ID）格式不对");
+  return Route{upload, std::string((*segments)[1]), std::string((*segments)[2]), std::move(*space)};
+}
+
+std::optional<Response> BackupService::screen(const Request& head) const {
+  auto routed = route(head);
+  if (auto* refusal = std::get_if<Response>(&routed)) return std::move(*refusal);
   return std::nullopt;
 }
 
 Response BackupService::handle(const Request& request) {
-  if (auto refusal = screen(request)) return *refusal;
-  const auto segments = *segments_below(request.path, m_settings.base_path);
-  const std::string version(segments[1]);
-  const std::string platform(segments[2]);
-  return segments[0] == "upload" ? upload(request, version, platform) : latest(version, platform);
+  auto routed = route(request);
+  if (auto* refusal = std::get_if<Response>(&routed)) return std::move(*refusal);
+  const auto& to = std::get<Route>(routed);
+  return to.upload ? upload(request, to) : latest(to);
 }
 
-Response BackupService::upload(const Request& request, const std::string& version, const std::string& platform) {
+std::optional<Response> BackupService::over_limits(const Route& route, const std::vector<std::string>& stored,
+                                                   std::uint64_t bytes) const {
+  const SpaceUse use = use_of(space_folder(route.space));
+  const bool new_version = std::find(use.versions.begin(), use.versions.end(), route.version) == use.versions.end();
+  if (new_version && use.versions.size() >= m_settings.limits.versions) {
+    return error_response(507, "备份空间已满（最多保留 " + std::to_string(m_settings.limits.versions) +
+                                   " 个版本的备份），这次没有保存；已有的备份都还在");
+  }
+  // The uploads that this one rotates away free their bytes.
+  std::uint64_t freed = 0;
+  for (size_t i = backups_kept - 1; i < stored.size(); ++i) {
+    freed += size_of(space_folder(route.space) / route.version / route.platform / stored[i]);
+  }
+  const std::uint64_t kept = use.bytes > freed ? use.bytes - freed : 0;
+  if (kept + bytes > m_settings.limits.space_bytes) {
+    return error_response(
+        507, "备份空间已满（最多 " + size_text(m_settings.limits.space_bytes) + "），这次没有保存；已有的备份都还在");
+  }
+  return std::nullopt;
+}
+
+Response BackupService::upload(const Request& request, const Route& route) {
   if (auto shape = check_exchange_shape(request.body); !shape) return error_response(400, shape.message());
   // Without an id every request is a new upload; the client always sends one.
   const std::string id =
       request.header("X-Backup-ID").empty() ? random_hex_id() : std::string(request.header("X-Backup-ID"));
-  const fs::path place = folder(version, platform);
-  KeyedMutex::Guard guard(m_folders, version + "/" + platform);
+  const fs::path place = space_folder(route.space) / route.version / route.platform;
+  // One upload at a time per space, so that two of them cannot both pass its limits.
+  KeyedMutex::Guard guard(m_spaces, route.space);
 
   std::vector<std::string> stored = uploads_in(place);
   const std::string suffix = "-" + id + ".json";
@@ -152,6 +240,7 @@ Response BackupService::upload(const Request& request, const std::string& versio
     // A retry whose first answer was lost: the upload is already here.
     if (name.ends_with(suffix) && name.size() == stamp_length + suffix.size()) return named(name);
   }
+  if (auto refusal = over_limits(route, stored, request.body.size())) return *refusal;
   // Names must sort by arrival even when the clock stands still or steps back.
   auto at = m_clock.wall();
   if (!stored.empty()) {
@@ -170,9 +259,9 @@ Response BackupService::upload(const Request& request, const std::string& versio
   return named(name);
 }
 
-Response BackupService::latest(const std::string& version, const std::string& platform) {
-  const fs::path place = folder(version, platform);
-  KeyedMutex::Guard guard(m_folders, version + "/" + platform);
+Response BackupService::latest(const Route& route) {
+  const fs::path place = space_folder(route.space) / route.version / route.platform;
+  KeyedMutex::Guard guard(m_spaces, route.space);
   const auto stored = uploads_in(place);
   if (stored.empty()) return error_response(404, "还没有这个版本和平台的备份");
   auto read = fileio::read_file(place / stored.front());
@@ -180,12 +269,47 @@ Response BackupService::latest(const std::string& version, const std::string& pl
   return raw_json_response(200, std::move(read.bytes));
 }
 
-void BackupService::remove_leftovers() const {
-  std::error_code error;
-  for (fs::directory_iterator versions(m_settings.directory, error), end; !error && versions != end;
-       versions.increment(error)) {
-    for (const char* platform : {"pc", "app"}) remove_leftover_temps(versions->path() / platform);
+std::optional<std::string> BackupService::move_shared_layout() const {
+  // Before spaces, every token's uploads lay in {directory}/{version}/{platform}/.
+  const auto shared = version_folders(m_settings.directory);
+  if (shared.empty()) return std::nullopt;
+  const std::string where = "备份目录 " + m_settings.directory.string() + " 里有 " + std::to_string(shared.size()) +
+                            " 个旧布局（各口令共用）的版本文件夹";
+  const auto spaces = m_tokens.names();
+  if (spaces.size() != 1) {
+    return where + "，口令文件里有 " + std::to_string(spaces.size()) +
+           " 个 backup 口令，分不清归谁，已原样保留（哪个口令都取不到）；请把它们移到所属口令的 spaces/{空间名}/ "
+           "下再重启";
   }
+  const fs::path space = space_folder(spaces.front());
+  fs::create_directories(space);
+  bool all_moved = true;
+  for (const auto& version : shared) all_moved = move_merging(version, space / version.filename()) && all_moved;
+  fileio::sync_directory(space);
+  fileio::sync_directory(m_settings.directory);
+  return where + "，已移入唯一 backup 口令的空间" + (all_moved ? "" : "；有些文件没能移动，留在原处");
+}
+
+std::vector<std::string> BackupService::prepare() const {
+  std::vector<std::string> notes;
+  fs::create_directories(m_settings.directory / "spaces");
+  if (auto moved = move_shared_layout()) notes.push_back(*moved);
+
+  const auto served = m_tokens.names();
+  size_t orphaned = 0;
+  for (const auto& space :
+       folders_in(m_settings.directory / "spaces", [](const std::string& name) { return !is_hidden_name(name); })) {
+    for (const auto& version : version_folders(space)) {
+      for (const char* platform : {"pc", "app"}) remove_leftover_temps(version / platform);
+    }
+    if (std::find(served.begin(), served.end(), space.filename().string()) == served.end()) ++orphaned;
+  }
+  std::string summary = "备份服务：" + std::to_string(m_tokens.size()) + " 个口令，" + std::to_string(served.size()) +
+                        " 个空间（每个空间最多 " + std::to_string(m_settings.limits.versions) + " 个版本、" +
+                        size_text(m_settings.limits.space_bytes) + "）";
+  if (orphaned > 0) summary += "；另有 " + std::to_string(orphaned) + " 个空间的口令已不在口令文件里，文件留在磁盘上";
+  notes.push_back(std::move(summary));
+  return notes;
 }
 
 }  // namespace lanxi::server

@@ -7,14 +7,19 @@
 //   GET  {base}/latest/{version}/{platform}?token=…
 //        → 200 the newest stored document, or 404 {"error"}
 //
-// Uploads live in {directory}/{version}/{platform}/, named by arrival time and
-// upload id, so names sort by age and a retried id is found again.
+// Every backup token has a space of its own, {directory}/spaces/{token_name}/, and
+// nothing of one space is ever seen through another token. Uploads live in
+// {space}/{version}/{platform}/, named by arrival time and upload id, so names sort
+// by age and a retried id is found again.
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "clock.h"
+#include "config.h"
 #include "keyed_mutex.h"
 #include "message.h"
 #include "tokens.h"
@@ -24,6 +29,7 @@ namespace lanxi::server {
 struct BackupSettings {
   std::string base_path = "/lanxip-backup";
   std::filesystem::path directory;
+  BackupLimits limits;
 };
 
 /// How many uploads are kept per version and platform (the settings page promises 30).
@@ -42,18 +48,33 @@ class BackupService {
 
   Response handle(const Request& request);
 
-  /// Clears temporaries that a crash left behind; called once at start.
-  void remove_leftovers() const;
+  /// Makes the folders ready at start: moves uploads of the layout before spaces
+  /// into the space of the only token, clears temporaries a crash left behind.
+  /// Answers the lines the operator should read (counts, never a token).
+  std::vector<std::string> prepare() const;
+
+  /// The folder of a token's space. @example space_folder(token_name(t)) == directory / "spaces" / token_name(t)
+  std::filesystem::path space_folder(const std::string& space) const;
 
  private:
-  Response upload(const Request& request, const std::string& version, const std::string& platform);
-  Response latest(const std::string& version, const std::string& platform);
-  std::filesystem::path folder(const std::string& version, const std::string& platform) const;
+  struct Route {
+    bool upload;
+    std::string version;
+    std::string platform;
+    std::string space;  ///< the caller's token_name
+  };
+  std::variant<Response, Route> route(const Request& head) const;
+  Response upload(const Request& request, const Route& route);
+  Response latest(const Route& route);
+  /// The 507 refusal when storing `bytes` more would pass the space's limits.
+  std::optional<Response> over_limits(const Route& route, const std::vector<std::string>& stored,
+                                      std::uint64_t bytes) const;
+  std::optional<std::string> move_shared_layout() const;
 
   BackupSettings m_settings;
   const TokenSet& m_tokens;
   const Clock& m_clock;
-  KeyedMutex m_folders;
+  KeyedMutex m_spaces;
 };
 
 /// "v" and a version: digits in up to four dotted parts, an optional "-" tag.

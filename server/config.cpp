@@ -131,9 +131,13 @@ Result<Config> parse_config(std::string_view text, const fs::path& base) {
     }
   }
   if (auto backup = read.section(root, "backup")) {
-    if (auto key = unknown_key(*backup, {"enabled", "base_path"}, "backup.")) return fail(*key);
+    if (auto key = unknown_key(*backup, {"enabled", "base_path", "max_versions", "max_space_bytes"}, "backup.")) {
+      return fail(*key);
+    }
     read.flag(*backup, "enabled", config.backup_enabled);
     read.text(*backup, "base_path", config.backup_base_path);
+    read.number(*backup, "max_versions", config.backup_limits.versions, 1, 1000);
+    read.number(*backup, "max_space_bytes", config.backup_limits.space_bytes, 1ull << 20, 1ull << 50);
   }
   if (auto editing = read.section(root, "editing")) {
     if (auto key = unknown_key(*editing, {"enabled", "static_dir", "lease_seconds"}, "editing.")) return fail(*key);

@@ -8,13 +8,14 @@
 //     "data_dir": "data",
 //     "token_file": "tokens.txt",
 //     "allowed_origins": ["http://localhost:5173"],
-//     "backup": {"enabled": true, "base_path": "/lanxip-backup"},
+//     "backup": {"enabled": true, "base_path": "/lanxip-backup", "max_versions": 5, "max_space_bytes": 2147483648},
 //     "editing": {"enabled": true, "static_dir": "../build/editor"}
 //   }
 //
 // Plain HTTP is used only with "plain_http": true and no "tls" (for loopback tests).
 // "limits" may override body_bytes, header_bytes, connections, workers and the
-// time-outs header_seconds, body_seconds, idle_seconds; "editing" may set lease_seconds.
+// time-outs header_seconds, body_seconds, idle_seconds; "editing" may set lease_seconds;
+// "backup" may set max_versions and max_space_bytes, the limits of each token's space.
 
 #include <chrono>
 #include <cstdint>
@@ -37,6 +38,13 @@ struct Limits {
   std::chrono::seconds idle_timeout{30};
 };
 
+/// What one backup space (one backup token) may hold. The defaults fit 30 uploads of a
+/// large notebook (about 10 MB) for five versions of one platform.
+struct BackupLimits {
+  std::size_t versions = 5;
+  std::uint64_t space_bytes = 2ull << 30;
+};
+
 struct TlsFiles {
   std::filesystem::path certificate;  ///< PEM chain
   std::filesystem::path key;          ///< PEM private key
@@ -51,6 +59,7 @@ struct Config {
   std::vector<std::string> allowed_origins;
   bool backup_enabled = false;
   std::string backup_base_path = "/lanxip-backup";
+  BackupLimits backup_limits;
   bool editing_enabled = false;
   std::filesystem::path static_dir;
   std::chrono::seconds lease{300};

@@ -39,14 +39,16 @@ int run(const Config& config) {
   std::unique_ptr<EditService> edit;
   try {
     if (config.backup_enabled) {
-      backup = std::make_unique<BackupService>(BackupSettings{config.backup_base_path, config.data_dir / "backup"},
-                                               tokens.value().backup, clock);
-      backup->remove_leftovers();
+      backup = std::make_unique<BackupService>(
+          BackupSettings{config.backup_base_path, config.data_dir / "backup", config.backup_limits},
+          tokens.value().backup, clock);
+      for (const auto& note : backup->prepare()) std::cout << "lanxi-server " << note << '\n';
     }
     if (config.editing_enabled) {
       edit = std::make_unique<EditService>(EditSettings{config.data_dir / "editing", config.static_dir, config.lease},
                                            tokens.value().edit, clock);
       edit->prepare();
+      std::cout << "lanxi-server 编辑服务：" << tokens.value().edit.size() << " 个口令\n";
     }
   } catch (const std::exception& error) {
     return refuse(std::string("无法准备数据目录：") + error.what());

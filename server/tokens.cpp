@@ -3,15 +3,20 @@
 #include <openssl/crypto.h>
 #include <openssl/sha.h>
 
+#include <algorithm>
+
 #include "fileio/atomic_file.h"
+#include "text.h"
 
 namespace lanxi::server {
 namespace {
 
 constexpr size_t minimum_token_length = 16;
 
-TokenSet::Digest digest_of(std::string_view text) {
-  TokenSet::Digest digest{};
+using Digest = TokenSet::Digest;
+
+Digest digest_of(std::string_view text) {
+  Digest digest{};
   ::SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest.data());
   return digest;
 }
@@ -25,18 +30,38 @@ std::string_view trim(std::string_view text) {
 
 }  // namespace
 
-TokenSet::TokenSet(const std::vector<std::string>& tokens) {
-  for (const auto& token : tokens) m_digests.push_back(digest_of(token));
+std::string token_name(std::string_view token) {
+  const Digest digest = digest_of("lanxi-space:" + std::string(token));
+  return hex(std::string_view(reinterpret_cast<const char*>(digest.data()), 16));
 }
 
-bool TokenSet::accepts(std::string_view candidate) const {
-  // Digests have one length whatever the candidate's, and every entry is compared.
+TokenSet::TokenSet(const std::vector<std::string>& tokens) {
+  for (const auto& token : tokens) m_entries.push_back({digest_of(token), token_name(token)});
+}
+
+std::optional<std::string> TokenSet::name_of(std::string_view candidate) const {
+  // Digests have one length whatever the candidate's, every entry is compared, and the
+  // matching index is selected with masks rather than a branch.
   const Digest wanted = digest_of(candidate);
-  int matched = 0;
-  for (const auto& digest : m_digests) {
-    matched |= static_cast<int>(::CRYPTO_memcmp(digest.data(), wanted.data(), digest.size()) == 0);
+  size_t found = 0;
+  size_t matched = 0;
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    const auto& digest = m_entries[i].digest;
+    const size_t equal = static_cast<size_t>(::CRYPTO_memcmp(digest.data(), wanted.data(), digest.size()) == 0);
+    const size_t mask = ~equal + 1;  // all ones when equal, else zero
+    found = (found & ~mask) | (i & mask);
+    matched |= equal;
   }
-  return matched != 0 && !candidate.empty();
+  if (matched == 0 || candidate.empty()) return std::nullopt;
+  return m_entries[found].name;
+}
+
+std::vector<std::string> TokenSet::names() const {
+  std::vector<std::string> names;
+  for (const auto& entry : m_entries) {
+    if (std::find(names.begin(), names.end(), entry.name) == names.end()) names.push_back(entry.name);
+  }
+  return names;
 }
 
 Result<AccessTokens> parse_token_text(std::string_view text) {

@@ -20,7 +20,8 @@ class BackupServiceTest : public ::testing::Test {
   TempDir m_dir;
   ManualClock m_clock;
   TokenSet m_tokens{{backup_token}};
-  BackupService m_service{BackupSettings{"/lanxip-backup", m_dir.path()}, m_tokens, m_clock};
+  BackupService m_service{BackupSettings{"/lanxip-backup", m_dir.path(), {}}, m_tokens, m_clock};
+  const fs::path m_space = m_service.space_folder(token_name(backup_token));
 
   Response upload(const std::string& body, const std::string& id, const std::string& where = "v1.1.0/pc",
                   const std::string& token = backup_token) {
@@ -33,7 +34,7 @@ class BackupServiceTest : public ::testing::Test {
   }
   std::set<std::string> stored(const std::string& where = "v1.1.0/pc") const {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(m_dir.path() / where)) names.insert(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(m_space / where)) names.insert(entry.path().filename());
     return names;
   }
 };
@@ -138,7 +139,7 @@ TEST_F(BackupServiceTest, AnUploadIsStoredWhole_AndLatestAnswersTheNewest) {
   ASSERT_EQ(upload(exchange_file(2, 0, "second"), "bbbb").status, 200);
 
   EXPECT_EQ(latest().body, exchange_file(2, 0, "second"));
-  EXPECT_EQ(read_bytes(m_dir.path() / "v1.1.0/pc/20260101T000000000Z-aaaa.json"), exchange_file(1, 0, "first"));
+  EXPECT_EQ(read_bytes(m_space / "v1.1.0/pc/20260101T000000000Z-aaaa.json"), exchange_file(1, 0, "first"));
   EXPECT_EQ(latest("v1.1.0/app").status, 404) << "each platform keeps its own uploads";
   EXPECT_EQ(stored(), (std::set<std::string>{"20260101T000000000Z-aaaa.json", "20260108T000000000Z-bbbb.json"}));
 }
@@ -175,7 +176,7 @@ TEST_F(BackupServiceTest, NamesKeepTheirOrderWhenTheClockStepsBack) {
   m_clock.advance(std::chrono::hours(1));
   upload(exchange_file(1, 0, "early"), "one");
   ManualClock behind;  // an hour earlier than the first upload
-  BackupService same_folder{BackupSettings{"/lanxip-backup", m_dir.path()}, m_tokens, behind};
+  BackupService same_folder{BackupSettings{"/lanxip-backup", m_dir.path(), {}}, m_tokens, behind};
   same_folder.handle(request("POST", "/lanxip-backup/upload/v1.1.0/pc",
                              {{"X-Backup-Token", backup_token}, {"X-Backup-ID", "two"}}, exchange_file(1, 0, "late")));
   EXPECT_EQ(latest().body, exchange_file(1, 0, "late"));
@@ -183,14 +184,49 @@ TEST_F(BackupServiceTest, NamesKeepTheirOrderWhenTheClockStepsBack) {
 
 TEST_F(BackupServiceTest, LeftoverTemporariesAreNeverServedAndAreClearedAtStart) {
   upload(exchange_file(1, 0, "whole"), "whole");
-  write_bytes(m_dir.path() / "v1.1.0/pc/.20990101T000000000Z-torn.json.tmp", R"({"format":"lan)");
+  write_bytes(m_space / "v1.1.0/pc/.20990101T000000000Z-torn.json.tmp", R"({"format":"lan)");
   EXPECT_EQ(latest().body, exchange_file(1, 0, "whole"));
-  m_service.remove_leftovers();
+  m_service.prepare();
   EXPECT_EQ(stored(), (std::set<std::string>{"20260101T000000000Z-whole.json"}));
 }
 
+TEST_F(BackupServiceTest, AnUploadPastTheSpaceLimitsIs507AndNothingIsLost) {
+  const std::string body = exchange_file(1, 0, "same size");
+  const std::uint64_t room = 31 * body.size();
+  BackupService service{BackupSettings{"/lanxip-backup", m_dir.path(), {2, room}}, m_tokens, m_clock};
+  const auto send = [&](const std::string& where, const std::string& id) {
+    return service.handle(request("POST", "/lanxip-backup/upload/" + where,
+                                  {{"X-Backup-Token", backup_token}, {"X-Backup-ID", id}}, body));
+  };
+  for (int i = 0; i < 30; ++i) ASSERT_EQ(send("v1.1.0/pc", "n" + std::to_string(i)).status, 200) << i;
+  ASSERT_EQ(send("v1.0.0/pc", "old").status, 200);  // the space is full now
+
+  struct Case {
+    const char* what;
+    const char* where;
+    int status;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"a third version", "v1.2.0/pc", 507, "备份空间已满（最多保留 2 个版本的备份），这次没有保存；已有的备份都还在"},
+      {"one more beside them", "v1.0.0/app", 507,
+       "备份空间已满（最多 " + std::to_string(room) + " 字节），这次没有保存；已有的备份都还在"},
+      {"one that rotates the oldest of its folder away", "v1.1.0/pc", 200, ""},
+  };
+  for (const auto& c : cases) {
+    const auto answer = send(c.where, "late");
+    EXPECT_EQ(answer.status, c.status) << c.what << ": " << answer.body;
+    EXPECT_EQ(field(answer.body, "/error"), c.error) << c.what;
+  }
+  EXPECT_EQ(stored("v1.1.0/pc").size(), 30u);
+  EXPECT_EQ(stored("v1.0.0/pc").size(), 1u);
+  EXPECT_FALSE(fs::exists(m_space / "v1.2.0")) << "a refused upload leaves no folder";
+  EXPECT_FALSE(fs::exists(m_space / "v1.0.0/app"));
+  EXPECT_EQ(send("v1.0.0/pc", "old").status, 200) << "a retry of a stored upload is answered as before";
+}
+
 TEST_F(BackupServiceTest, ABasePathWithATrailingSlashServesTheSamePaths) {
-  BackupService service{BackupSettings{"/b/", m_dir.path()}, m_tokens, m_clock};
+  BackupService service{BackupSettings{"/b/", m_dir.path(), {}}, m_tokens, m_clock};
   EXPECT_TRUE(service.owns("/b/upload/v1/pc"));
   EXPECT_FALSE(service.owns("/bb/upload/v1/pc"));
   EXPECT_FALSE(service.owns("/api/files"));

@@ -43,6 +43,18 @@ TEST(Tokens, TheFileListsTokensPerService) {
   for (const auto& [text, message] : refused) EXPECT_EQ(parse_token_text(text).message(), message) << text;
 }
 
+TEST(Tokens, EachAcceptedTokenIsFoundByItsName) {
+  const std::vector<std::string> tokens{"first-backup-token-0001", backup_token, "third-backup-token-0003"};
+  const TokenSet set(tokens);
+  for (const auto& token : tokens) EXPECT_EQ(set.name_of(token), token_name(token)) << token;
+  EXPECT_EQ(set.name_of("first-backup-token-0002"), std::nullopt);
+  EXPECT_EQ(TokenSet({backup_token, backup_token}).names(), std::vector<std::string>{token_name(backup_token)})
+      << "a token listed twice is one space";
+  // The README's shell line gives the same name:
+  // printf 'lanxi-space:%s' lanxibk-0123456789abcdef0123456789abcdef | sha256sum | cut -c1-32
+  EXPECT_EQ(token_name(backup_token), "26c6d439ab3b29b9348713ae37175d86");
+}
+
 TEST(Cors, OnlyConfiguredOriginsPassThePreflight) {
   const CorsPolicy cors({"https://app.example", "capacitor://localhost"});
   const auto preflight = [&](const char* origin) {
@@ -79,7 +91,7 @@ TEST(Router, RefusalsCarryCorsHeadersSoThePageCanReadThem) {
   ManualClock clock;
   const TokenSet backup_tokens({backup_token});
   const TokenSet edit_tokens({edit_token});
-  BackupService backup({"/lanxip-backup", dir.path() / "backup"}, backup_tokens, clock);
+  BackupService backup({"/lanxip-backup", dir.path() / "backup", {}}, backup_tokens, clock);
   EditService edit({dir.path() / "editing", {}, std::chrono::seconds(300)}, edit_tokens, clock);
   const Router router(CorsPolicy({"https://app.example"}), &backup, &edit);
   const auto refused = router.screen(request("GET", "/api/files", {{"Origin", "https://app.example"}}));
@@ -161,6 +173,8 @@ TEST(Config, AWorkingExampleAndItsFaults) {
   EXPECT_EQ(config.value().tls->key, "/etc/key.pem");
   EXPECT_EQ(config.value().data_dir, "/srv/lanxi/data");
   EXPECT_EQ(config.value().backup_base_path, "/lanxip-backup");
+  EXPECT_EQ(config.value().backup_limits.versions, 5u);
+  EXPECT_EQ(config.value().backup_limits.space_bytes, 2ull << 30);
   EXPECT_EQ(config.value().limits.body_bytes, 1048576u);
   EXPECT_EQ(config.value().limits.header_bytes, 16u * 1024);
 
@@ -174,6 +188,8 @@ TEST(Config, AWorkingExampleAndItsFaults) {
       {R"({"plain_http":true,"data_dir":"d","token_file":"t"})", "备份服务和编辑服务至少要开一个"},
       {R"({"plain_http":true,"backup":{"enabled":true,"base_path":"/api"},"data_dir":"d","token_file":"t"})",
        "backup.base_path 应以 / 开头，且不能是 / 或 /api"},
+      {R"({"plain_http":true,"backup":{"enabled":true,"max_versions":0},"data_dir":"d","token_file":"t"})",
+       "配置项 max_versions 应该是 1–1000 之间的整数"},
       {"{", nullptr},
   };
   for (const auto& [text, message] : faults) {

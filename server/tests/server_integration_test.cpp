@@ -61,8 +61,65 @@ std::string upload_body(const std::string& id, size_t size) {
   return R"({"format":"lanxi-kb","version":1,"exported_at":")" + id + R"(","records":[)" + records + "]}";
 }
 
-std::vector<Header> upload_headers(const std::string& id) {
-  return {{"Content-Type", "application/json"}, {"X-Backup-Token", backup_token}, {"X-Backup-ID", id}};
+std::vector<Header> upload_headers(const std::string& id, const std::string& token = backup_token) {
+  return {{"Content-Type", "application/json"}, {"X-Backup-Token", token}, {"X-Backup-ID", id}};
+}
+
+/// A second installation's token.
+constexpr const char* other_token = "lanxibk-fedcba9876543210fedcba9876543210";
+
+/// The backup calls of one installation, by its token.
+class Installation {
+ public:
+  Installation(const ServerProcess& server, std::string token)
+      : m_client(server.port(), server.ca_file()), m_token(std::move(token)) {}
+
+  Reply upload(const std::string& id, const std::string& body, const std::string& where = "v1.1.0/pc") {
+    return m_client.send("POST", "/lanxip-backup/upload/" + where, upload_headers(id, m_token), body);
+  }
+  Reply latest(const std::string& where = "v1.1.0/pc") {
+    return m_client.send("GET", "/lanxip-backup/latest/" + where + "?token=" + m_token);
+  }
+
+ private:
+  HttpClient m_client;
+  std::string m_token;
+};
+
+/// The uploads stored in a token's space for one version and platform.
+size_t stored_in_space(const fs::path& folder, const std::string& token, const std::string& where = "v1.1.0/pc") {
+  const fs::path place = folder / "data/backup/spaces" / token_name(token) / where;
+  if (!fs::is_directory(place)) return 0;
+  return static_cast<size_t>(std::distance(fs::directory_iterator(place), fs::directory_iterator()));
+}
+
+/// Whether one of the server's start notes contains `text`.
+bool noted(const ServerProcess& server, const std::string& text) {
+  for (const auto& line : server.start_notes()) {
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+/// Plain HTTP where TLS is not what a test is about; `extra_config` as in ServerOptions.
+ServerOptions plain_http(std::string extra_config = {}) {
+  ServerOptions options;
+  options.tls = false;
+  options.extra_config = std::move(extra_config);
+  return options;
+}
+
+ServerOptions backup_over_plain_http(std::vector<std::string> tokens, std::string backup_config = {}) {
+  ServerOptions options = plain_http();
+  options.backup_tokens = std::move(tokens);
+  options.backup_config = std::move(backup_config);
+  return options;
+}
+
+ServerOptions short_lease() {
+  ServerOptions options;
+  options.lease_seconds = 1;
+  return options;
 }
 
 class ServerTest : public ::testing::Test {
@@ -95,7 +152,7 @@ TEST_F(ServerTest, TwoHoldersContendForOneFile) {
 }
 
 TEST_F(ServerTest, ALeaseThatIsNotRenewedRunsOut) {
-  ServerProcess server(m_dir.path(), {.tls = true, .lease_seconds = 1, .extra_config = {}});
+  ServerProcess server(m_dir.path(), short_lease());
   Editor first(server, "a#0001");
   Editor second(server, "b#0002");
   ASSERT_EQ(first.call("POST", "/files", R"({"name":"notes"})").status, 201);
@@ -154,6 +211,80 @@ TEST_F(ServerTest, BackupUploadRetryAndLatestOverTls) {
   const auto page = client.send("GET", "/");
   EXPECT_EQ(page.status, 200);
   EXPECT_EQ(page.header("Content-Type"), "text/html; charset=utf-8");
+}
+
+TEST_F(ServerTest, TwoTokensUploadingToOneVersionAndPlatformEachGetTheirOwnLatest) {
+  ServerProcess server(m_dir.path(), backup_over_plain_http({backup_token, other_token}));
+  EXPECT_TRUE(noted(server, "备份服务：2 个口令，2 个空间")) << ::testing::PrintToString(server.start_notes());
+  Installation first(server, backup_token);
+  Installation second(server, other_token);
+  EXPECT_EQ(second.latest().status, 404) << "a token starts with an empty space";
+  ASSERT_EQ(first.upload("3fa2c0ffee", upload_body("first", 2000)).status, 200);
+  const auto theirs = second.upload("3fa2c0ffee", upload_body("second", 2000));
+  ASSERT_EQ(theirs.status, 200) << "the same upload id in another space is another upload";
+  EXPECT_EQ(first.latest().body, upload_body("first", 2000));
+  EXPECT_EQ(second.latest().body, upload_body("second", 2000));
+  for (const auto& entry : fs::recursive_directory_iterator(m_dir.path() / "data/backup")) {
+    const std::string name = entry.path().filename();
+    EXPECT_EQ(name.find("lanxibk"), std::string::npos) << "no folder or file is named by a token: " << name;
+  }
+}
+
+TEST_F(ServerTest, ThirtyTwoUploadsOfOneTokenRotateOnlyItsSpace) {
+  ServerProcess server(m_dir.path(), backup_over_plain_http({backup_token, other_token}));
+  Installation busy(server, backup_token);
+  Installation quiet(server, other_token);
+  ASSERT_EQ(quiet.upload("only", upload_body("quiet", 500)).status, 200);
+  for (int i = 0; i < 32; ++i) ASSERT_EQ(busy.upload("n" + std::to_string(i), upload_body("busy", 500)).status, 200);
+  EXPECT_EQ(stored_in_space(m_dir.path(), backup_token), 30u);
+  EXPECT_EQ(stored_in_space(m_dir.path(), other_token), 1u);
+  EXPECT_EQ(quiet.latest().body, upload_body("quiet", 500));
+}
+
+TEST_F(ServerTest, ARemovedTokenIsRefusedAndItsFilesStay) {
+  {
+    ServerProcess server(m_dir.path(), backup_over_plain_http({backup_token, other_token}));
+    ASSERT_EQ(Installation(server, other_token).upload("kept", upload_body("kept", 500)).status, 200);
+  }
+  ServerProcess server(m_dir.path(), plain_http());
+  Installation removed(server, other_token);
+  EXPECT_EQ(removed.latest().status, 401);
+  EXPECT_EQ(removed.upload("again", upload_body("again", 500)).status, 401);
+  EXPECT_EQ(stored_in_space(m_dir.path(), other_token), 1u) << "the operator decides what happens to its files";
+  EXPECT_TRUE(noted(server, "另有 1 个空间的口令已不在口令文件里，文件留在磁盘上"))
+      << ::testing::PrintToString(server.start_notes());
+  EXPECT_EQ(Installation(server, backup_token).latest().status, 404) << "nor does another token reach them";
+}
+
+TEST_F(ServerTest, TheSharedLayoutWaitsWithTwoTokensAndMovesIntoTheSpaceOfTheOnlyOne) {
+  const fs::path old_folder = m_dir.path() / "data/backup/v1.1.0/pc";
+  fs::create_directories(old_folder);
+  write_bytes(old_folder / "20260101T000000000Z-old.json", upload_body("old", 500));
+  {
+    ServerProcess server(m_dir.path(), backup_over_plain_http({backup_token, other_token}));
+    EXPECT_TRUE(noted(server, "口令文件里有 2 个 backup 口令，分不清归谁，已原样保留"))
+        << ::testing::PrintToString(server.start_notes());
+    EXPECT_EQ(Installation(server, backup_token).latest().status, 404);
+    EXPECT_EQ(Installation(server, other_token).latest().status, 404);
+    EXPECT_TRUE(fs::exists(old_folder / "20260101T000000000Z-old.json"));
+  }
+  ServerProcess server(m_dir.path(), plain_http());
+  EXPECT_TRUE(noted(server, "已移入唯一 backup 口令的空间")) << ::testing::PrintToString(server.start_notes());
+  EXPECT_EQ(Installation(server, backup_token).latest().body, upload_body("old", 500));
+  EXPECT_FALSE(fs::exists(m_dir.path() / "data/backup/v1.1.0")) << "nothing is left in the shared layout";
+  EXPECT_EQ(stored_in_space(m_dir.path(), backup_token), 1u);
+}
+
+TEST_F(ServerTest, AnUploadPastTheByteLimitIs507AndNothingIsLost) {
+  ServerProcess server(m_dir.path(), backup_over_plain_http({backup_token}, R"("max_space_bytes":1048576)"));
+  Installation installation(server, backup_token);
+  ASSERT_EQ(installation.upload("one", upload_body("one", 400 * 1024)).status, 200);
+  ASSERT_EQ(installation.upload("two", upload_body("two", 400 * 1024)).status, 200);
+  const auto refused = installation.upload("three", upload_body("three", 400 * 1024));
+  EXPECT_EQ(refused.status, 507);
+  EXPECT_EQ(field(refused.body, "/error"), "备份空间已满（最多 1 MB），这次没有保存；已有的备份都还在");
+  EXPECT_EQ(installation.latest().body, upload_body("two", 400 * 1024));
+  EXPECT_EQ(stored_in_space(m_dir.path(), backup_token), 2u);
 }
 
 TEST_F(ServerTest, PlainHttpIsNotSpokenOnTheTlsPort) {
@@ -221,7 +352,7 @@ TEST_F(ServerTest, AKillDuringUploadsLeavesOnlyCompleteFiles) {
   go = false;
   for (auto& uploader : uploaders) uploader.join();
 
-  const fs::path folder = m_dir.path() / "data/backup/v1.1.0/pc";
+  const fs::path folder = m_dir.path() / "data/backup/spaces" / token_name(backup_token) / "v1.1.0/pc";
   int complete = 0;
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string name = entry.path().filename();
@@ -256,8 +387,7 @@ TEST_F(ServerTest, SigtermStopsItCleanly) {
 }
 
 TEST_F(ServerTest, HeaderLimitsAndTimeOuts) {
-  ServerProcess server(m_dir.path(),
-                       {.tls = false, .lease_seconds = 300, .extra_config = R"("limits":{"header_seconds":1})"});
+  ServerProcess server(m_dir.path(), plain_http(R"("limits":{"header_seconds":1})"));
   const auto huge = HttpClient(server.port(), "").send("GET", "/", {{"X-Padding", std::string(20 * 1024, 'x')}});
   EXPECT_EQ(huge.status, 431);
   EXPECT_EQ(field(huge.body, "/error"), "请求头太大");
@@ -282,8 +412,7 @@ TEST_F(ServerTest, HeaderLimitsAndTimeOuts) {
 }
 
 TEST_F(ServerTest, TheConnectionCapClosesConnectionsBeyondIt) {
-  ServerProcess server(m_dir.path(),
-                       {.tls = false, .lease_seconds = 300, .extra_config = R"("limits":{"connections":2})"});
+  ServerProcess server(m_dir.path(), plain_http(R"("limits":{"connections":2})"));
   Editor a(server, "a#1");
   Editor b(server, "b#2");
   Editor c(server, "c#3");

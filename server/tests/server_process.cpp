@@ -10,8 +10,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "service_fixture.h"
-
 namespace lanxi::server::testing {
 
 namespace fs = std::filesystem;
@@ -19,7 +17,10 @@ namespace fs = std::filesystem;
 ServerProcess::ServerProcess(const fs::path& folder, ServerOptions options) : m_folder(folder), m_tls(options.tls) {
   fs::create_directories(folder / "static");
   std::ofstream(folder / "static/viewer.html") << "<!doctype html><title>澄川札记 · 在线编辑</title>";
-  std::ofstream(folder / "tokens.txt") << "backup " << backup_token << "\nedit " << edit_token << "\n";
+  std::ofstream tokens(folder / "tokens.txt");
+  for (const auto& token : options.backup_tokens) tokens << "backup " << token << "\n";
+  tokens << "edit " << edit_token << "\n";
+  tokens.close();
   if (m_tls && !fs::exists(folder / "dev-cert.pem")) {
     const std::string command = std::string(LANXI_DEV_CERTIFICATE) + " " + folder.string() + " >/dev/null";
     if (std::system(command.c_str()) != 0) throw std::runtime_error("the certificate script failed");
@@ -28,8 +29,9 @@ ServerProcess::ServerProcess(const fs::path& folder, ServerOptions options) : m_
   config << R"({"listen":{"address":"127.0.0.1","port":0},)"
          << (m_tls ? R"("tls":{"certificate":"dev-cert.pem","key":"dev-key.pem"},)" : R"("plain_http":true,)")
          << R"("data_dir":"data","token_file":"tokens.txt","allowed_origins":["https://app.example"],)"
-         << R"("backup":{"enabled":true},"editing":{"enabled":true,"static_dir":"static","lease_seconds":)"
-         << options.lease_seconds << "}" << (options.extra_config.empty() ? "" : "," + options.extra_config) << "}";
+         << R"("backup":{"enabled":true)" << (options.backup_config.empty() ? "" : "," + options.backup_config)
+         << R"(},"editing":{"enabled":true,"static_dir":"static","lease_seconds":)" << options.lease_seconds << "}"
+         << (options.extra_config.empty() ? "" : "," + options.extra_config) << "}";
   config.close();
 
   int out[2];
@@ -44,10 +46,20 @@ ServerProcess::ServerProcess(const fs::path& folder, ServerOptions options) : m_
     ::_exit(127);
   }
   ::close(out[1]);
-  // The first line names the bound port: "lanxi-server 正在监听 https://127.0.0.1:PORT".
+  // Notes on the storage come first; then a line names the bound port:
+  // "lanxi-server 正在监听 https://127.0.0.1:PORT".
   std::string line;
   char c = 0;
-  while (::read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
+  while (::read(out[0], &c, 1) == 1) {
+    if (c != '\n') {
+      line.push_back(c);
+    } else if (line.find("正在监听") == std::string::npos) {
+      m_start_notes.push_back(std::move(line));
+      line.clear();
+    } else {
+      break;
+    }
+  }
   ::close(out[0]);
   const auto colon = line.rfind(':');
   if (colon == std::string::npos) throw std::runtime_error("the server did not start: " + line);

@@ -6,13 +6,18 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "service_fixture.h"
 
 namespace lanxi::server::testing {
 
 struct ServerOptions {
   bool tls = true;
   int lease_seconds = 300;
-  std::string extra_config;  ///< more top-level members, e.g. R"("limits":{"connections":4})"
+  std::string extra_config;   ///< more top-level members, e.g. R"("limits":{"connections":4})"
+  std::string backup_config;  ///< more members of "backup", e.g. R"("max_versions":2)"
+  std::vector<std::string> backup_tokens{backup_token};
 };
 
 class ServerProcess {
@@ -29,6 +34,8 @@ class ServerProcess {
   /// The certificate to trust (empty for plain HTTP).
   std::string ca_file() const;
   const std::filesystem::path& folder() const { return m_folder; }
+  /// What the server printed before it began to listen, one line each.
+  const std::vector<std::string>& start_notes() const { return m_start_notes; }
 
   /// Sends a signal and waits for the process; answers its exit status (or 128 + signal).
   int stop(int signal);
@@ -40,6 +47,7 @@ class ServerProcess {
   bool m_tls;
   pid_t m_pid = -1;
   unsigned short m_port = 0;
+  std::vector<std::string> m_start_notes;
 };
 
 }  // namespace lanxi::server::testing
