@@ -115,6 +115,17 @@ describe("goBack", () => {
     expect(history.fragment()).toBe("#/docs");
   });
 
+  it("leaves a page alone that was opened again right after the step, before the wait ended", () => {
+    const history = new FakeHistory("#/r/rec.1");
+    const router = createNavigator(history);
+    router.navigate({ name: "compose", id: "rec.1" });
+    router.goBack();
+    expect(history.fragment()).toBe("#/r/rec.1");
+    router.navigate({ name: "compose", id: "rec.1" });
+    history.runTimers();
+    expect(history.fragment()).toBe("#/edit/rec.1");
+  });
+
   it("takes a step off a page's level as a real step back, though the fragment stays", () => {
     const history = new FakeHistory("#/");
     const router = createNavigator(history);

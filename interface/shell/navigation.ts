@@ -38,6 +38,9 @@ export function createNavigator(port: HistoryPort) {
   let rememberedTab: Tab = "list";
   let guard: LeaveGuard | null = null;
   const initialLength = port.length();
+  // Counts every change of the address, so that a back check can tell whether anything moved since its step.
+  let moves = 0;
+  port.listen(() => (moves += 1));
 
   function currentRoute(): Route {
     return parseRoute(port.fragment());
@@ -65,12 +68,14 @@ export function createNavigator(port: HistoryPort) {
     }
     const before = port.fragment();
     const stateBefore = port.state();
+    const movesBefore = moves;
     port.back();
     const chosen = target;
     port.later(() => {
       // The step found nothing of ours to go back to (it left the page or did nothing).
-      // A step off a page's level keeps the fragment but reaches another entry, whose state differs.
-      if (port.fragment() === before && port.state() === stateBefore) navigate(chosen);
+      // A step off a page's level keeps the fragment but reaches another entry, whose state differs;
+      // and once the address has moved at all (the step, or a press right after it), nothing is stuck.
+      if (moves === movesBefore && port.fragment() === before && port.state() === stateBefore) navigate(chosen);
     }, BACK_CHECK_MS);
   }
 
