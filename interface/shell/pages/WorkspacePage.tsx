@@ -1,24 +1,191 @@
-import { AppInfo } from "../../data/appInfo";
-import { countLiveRecords } from "../../data/records";
+import { useCallback, useEffect, useMemo, useState } from "preact/hooks";
+import { deleteRecord, listLiveRecords } from "../../data/records";
+import { tagNameMap } from "../../data/tags";
+import { exportNotebook } from "../../exchange/ui/exportFile";
+import { ReferencePage } from "../../kb/ui/ReferencePage";
+import { NumbersPage } from "../../lottery/ui/NumbersPage";
+import { PredictionsPage } from "../../lottery/ui/PredictionsPage";
 import { hostBridge } from "../../platform/hostBridge";
-import { PageHeader } from "../components/PageHeader";
-import { RecordCount } from "../components/RecordCount";
+import { useDialog } from "../components/DialogProvider";
 import { useRecordsQuery } from "../components/useAsync";
+import { confirmLeave } from "../navigation";
+import { prepareRecordList, type ListEntry } from "../recordList";
+import type { ComposePreset } from "../routes";
+import {
+  afterDelete,
+  composeSaved,
+  deletedMessage,
+  deleteQuestion,
+  drawerView,
+  editRecord,
+  exportMessage,
+  firstRecordByNumber,
+  importDone,
+  initialTableState,
+  initialWorkspaceState,
+  openDrawer,
+  settleTable,
+  switchSection,
+  tableRows,
+  type WorkspaceSection,
+  type WorkspaceState,
+} from "../workspaceTable";
+import { SettingsPage } from "./SettingsPage";
+import { DataSection } from "./workspace/DataSection";
+import { ComposeOverlay, ImportOverlay } from "./workspace/Overlays";
+import { RecordDrawer } from "./workspace/RecordDrawer";
+import { SideColumn } from "./workspace/SideColumn";
+import { TitleBar } from "./workspace/TitleBar";
 import "./WorkspacePage.css";
 
-/** The desktop workspace's frame: its title bar and the record section's header. */
+/** The live records and the tag names, read together and replaced together. */
+async function readNotebook() {
+  const [records, tagNames] = await Promise.all([listLiveRecords(), tagNameMap()]);
+  const list = prepareRecordList(records);
+  const byId = new Map<string, ListEntry>(list.entries.map((entry) => [entry.record.id, entry]));
+  return { list, tagNames, byId, firstByNumber: firstRecordByNumber(list) };
+}
+
+const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
+const danger = { confirmLabel: "删除", danger: true };
+
+/**
+ * The desktop workspace on the route `pc`: the title bar, the side navigation,
+ * the section shown (the record table, or an embedded page), the record drawer
+ * and the compose and import overlays.
+ *
+ * @example
+ *   if (route.name === "pc") return <WorkspacePage />;
+ */
 export function WorkspacePage() {
+  const dialog = useDialog();
+  const notebook = useRecordsQuery(readNotebook);
+  const loaded = notebook.value;
+  const list = loaded?.list;
+  const [table, setTable] = useState(initialTableState);
+  const [workspace, setWorkspace] = useState<WorkspaceState>(initialWorkspaceState);
+  const [busy, setBusy] = useState(false);
+  const [message, setMessage] = useState<string | null>(null);
+
+  const rows = useMemo(() => list && tableRows(list, table), [list, table.query, table.kindFilter, table.roleFilter]);
+  // A load with fewer rows (a delete, an import) settles the page and drops selections that are gone.
+  useEffect(() => {
+    if (list && rows) setTable((state) => settleTable(state, list, rows));
+  }, [list, rows]);
+
+  const showRecord = useCallback((id: string) => setWorkspace((state) => openDrawer(state, id)), []);
+  const edit = useCallback((id: string) => setWorkspace((state) => editRecord(state, id)), []);
+  const compose = (preset: ComposePreset) => setWorkspace((state) => ({ ...state, compose: { kind: "new", preset } }));
+
+  const removeOne = useCallback(
+    async (id: string) => {
+      if (!(await dialog.confirm(deleteQuestion(), danger))) return;
+      setBusy(true);
+      try {
+        await deleteRecord(id);
+        setWorkspace((state) => afterDelete(state, [id]));
+        setMessage(deletedMessage(1));
+      } catch (error) {
+        setMessage(messageOf(error));
+      } finally {
+        setBusy(false);
+      }
+    },
+    [dialog],
+  );
+
+  const removeSelected = async () => {
+    const chosen = [...table.selection];
+    if (chosen.length === 0) return;
+    if (!(await dialog.confirm(deleteQuestion(chosen.length), danger))) return;
+    setBusy(true);
+    const deleted: string[] = [];
+    try {
+      // One after the other: a failure leaves those before it deleted, and the rest selected.
+      for (const id of chosen) {
+        await deleteRecord(id);
+        deleted.push(id);
+      }
+      setTable((state) => ({ ...state, selection: new Set() }));
+      setMessage(deletedMessage(chosen.length));
+    } catch (error) {
+      setMessage(messageOf(error));
+    } finally {
+      setWorkspace((state) => afterDelete(state, deleted));
+      setBusy(false);
+    }
+  };
+
+  const exportJson = async () => {
+    try {
+      setMessage(exportMessage(await exportNotebook()));
+    } catch (error) {
+      setMessage(exportMessage(error instanceof Error ? error : new Error(String(error))));
+    }
+  };
+
+  const choose = async (section: WorkspaceSection) => {
+    if (!(await confirmLeave())) return;
+    setWorkspace((state) => switchSection(state, section));
+  };
+
+  const drawerEntry = workspace.drawer === null ? undefined : loaded?.byId.get(workspace.drawer);
+  const view = useMemo(() => drawerEntry && loaded && drawerView(drawerEntry, loaded.firstByNumber, loaded.tagNames), [drawerEntry, loaded]);
   const desktop = hostBridge() !== undefined;
-  const count = useRecordsQuery(countLiveRecords);
+  const { section, compose: composeTarget } = workspace;
+
   return (
     <div class="pc-workspace">
-      <div class="pc-title-bar">
-        <span>{desktop ? `${AppInfo.name} · 桌面版` : `${AppInfo.name} · PC 预览`}</span>
-        <span class="pc-badge">{desktop ? "桌面版" : "Web 预览"}</span>
+      <TitleBar desktop={desktop} />
+      <div class="pc-body">
+        <SideColumn section={section} onChoose={(next) => void choose(next)} />
+        <main class="pc-main">
+          {section === "data" && (
+            <DataSection
+              list={list}
+              rows={rows}
+              table={table}
+              setTable={setTable}
+              busy={busy}
+              message={message}
+              error={notebook.error?.message}
+              onAdd={() => compose({})}
+              onExport={() => void exportJson()}
+              onDeleteSelected={() => void removeSelected()}
+              onOpen={showRecord}
+              onEdit={edit}
+              onDelete={removeOne}
+            />
+          )}
+          {section === "numbers" && <NumbersPage openRecord={showRecord} newRecord={compose} />}
+          {section === "predictions" && <PredictionsPage openRecord={showRecord} />}
+          {section === "docs" && <ReferencePage />}
+          {section === "settings" && <SettingsPage openImport={() => setWorkspace((state) => ({ ...state, importOpen: true }))} />}
+        </main>
       </div>
-      <div class="pc-main">
-        <PageHeader kicker={`${AppInfo.name} · 观象`} title="观象" count={<RecordCount value={count.value} />} />
-      </div>
+      {view && (
+        <RecordDrawer
+          view={view}
+          fold={workspace.fold}
+          busy={busy}
+          onFold={() => setWorkspace((state) => ({ ...state, fold: !state.fold }))}
+          onNumber={(linkId) => linkId !== null && showRecord(linkId)}
+          onEdit={() => edit(view.id)}
+          onDelete={() => void removeOne(view.id)}
+          onClose={() => setWorkspace((state) => ({ ...state, drawer: null, fold: false }))}
+        />
+      )}
+      {composeTarget.kind !== "none" && (
+        <ComposeOverlay
+          key={composeTarget.kind === "edit" ? composeTarget.id : "new"}
+          target={composeTarget}
+          onCancelled={() => setWorkspace((state) => ({ ...state, compose: { kind: "none" } }))}
+          onSaved={(id) => setWorkspace((state) => composeSaved(state, id))}
+        />
+      )}
+      {workspace.importOpen && (
+        <ImportOverlay onClosed={() => setWorkspace((state) => ({ ...state, importOpen: false }))} onDone={() => setWorkspace(importDone)} />
+      )}
     </div>
   );
 }

@@ -1,0 +1,116 @@
+import { useCallback, useMemo, useState } from "preact/hooks";
+import { AppInfo } from "../../../data/appInfo";
+import { SearchPanel } from "../../../kb/ui/SearchPanel";
+import { KindChips } from "../../components/KindChips";
+import { PageHeader } from "../../components/PageHeader";
+import { RecordCount } from "../../components/RecordCount";
+import { isQueryActive, type ListEntry, type RecordList } from "../../recordList";
+import { changeTableFilters, headerChecked, tablePage, toggleHeader, toggleRow, turnPage, workspaceDescription, type TableState } from "../../workspaceTable";
+import { BatchBar } from "./BatchBar";
+import { RecordTable, type RowActions } from "./RecordTable";
+import { SearchBar } from "./SearchBar";
+import { TablePager } from "./TablePager";
+import "./DataSection.css";
+
+/** What the data section asks of the workspace. */
+export interface DataSectionActions extends Omit<RowActions, "onToggle"> {
+  onAdd: () => void;
+  onExport: () => void;
+  onDeleteSelected: () => void;
+}
+
+/**
+ * The data section 观象: the header with its count, description and actions, the
+ * kind chips, the search bar with the shared search sheet, the batch bar, the
+ * table of 50 rows a page and the pager.
+ *
+ * @example
+ *   <DataSection list={list} rows={rows} table={table} setTable={setTable} busy={false} message={null} {...actions} />
+ */
+export function DataSection(
+  props: {
+    list: RecordList | undefined;
+    rows: readonly ListEntry[] | undefined;
+    table: TableState;
+    setTable: (change: (state: TableState) => TableState) => void;
+    busy: boolean;
+    message: string | null;
+    error: string | undefined;
+  } & DataSectionActions,
+) {
+  const { list, rows, table, setTable, busy, message, error, onAdd, onExport, onDeleteSelected, ...rowActions } = props;
+  const [searchOpen, setSearchOpen] = useState(false);
+  const page = useMemo(() => tablePage(rows ?? [], table.page), [rows, table.page]);
+  const change = (values: Partial<Pick<TableState, "query" | "kindFilter" | "roleFilter">>) => setTable((state) => changeTableFilters(state, values));
+  const onToggle = useCallback((id: string) => setTable((state) => ({ ...state, selection: toggleRow(state.selection, id) })), [setTable]);
+  const queryActive = isQueryActive(table.query);
+
+  return (
+    <section class="pc-data">
+      <PageHeader
+        kicker={`${AppInfo.name} · 观象`}
+        title="观象"
+        count={<RecordCount value={rows?.length} />}
+        description={error && !rows ? error : workspaceDescription(rows, table.kindFilter)}
+        action={
+          <div class="pc-data-actions">
+            <button type="button" class="button button-primary" onClick={onAdd}>
+              新增记录
+            </button>
+            <button type="button" class="pc-link" onClick={onExport}>
+              导出 JSON
+            </button>
+          </div>
+        }
+      />
+      <div class="pc-data-filters">
+        <KindChips
+          label="按号码分类筛选"
+          allLabel="全部"
+          value={table.kindFilter}
+          onChange={(kindFilter) => change({ kindFilter })}
+          counts={list ? list.counts : {}}
+        />
+        <SearchBar
+          query={table.query}
+          kind={table.kindFilter}
+          role={table.roleFilter}
+          open={searchOpen}
+          onOpen={() => setSearchOpen(true)}
+          onClear={() => change({ query: "" })}
+        />
+      </div>
+      <SearchPanel
+        open={searchOpen}
+        kind={table.kindFilter}
+        role={table.roleFilter}
+        query={table.query}
+        onKindChange={(kindFilter) => change({ kindFilter })}
+        onRoleChange={(roleFilter) => change({ roleFilter })}
+        onQueryChange={(query) => change({ query })}
+        onClose={() => setSearchOpen(false)}
+        hitCount={rows?.length ?? 0}
+        queryActive={queryActive}
+      />
+      <BatchBar
+        selected={table.selection.size}
+        busy={busy}
+        message={message}
+        onDelete={onDeleteSelected}
+        onClear={() => setTable((state) => ({ ...state, selection: new Set() }))}
+      />
+      <RecordTable
+        rows={page.rows}
+        loading={!rows}
+        query={queryActive ? table.query : ""}
+        selection={table.selection}
+        busy={busy}
+        allChecked={headerChecked(page.rows, table.selection)}
+        onToggleAll={() => setTable((state) => ({ ...state, selection: toggleHeader(state.selection, page.rows) }))}
+        onToggle={onToggle}
+        {...rowActions}
+      />
+      <TablePager page={page} onStep={(step) => setTable((state) => turnPage(state, page, step))} />
+    </section>
+  );
+}

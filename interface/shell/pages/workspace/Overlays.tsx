@@ -1,0 +1,62 @@
+import { useRef } from "preact/hooks";
+import { ImportWizard } from "../../../exchange/ui/ImportWizard";
+import { useFormOnScreen } from "../../components/formOnScreen";
+import { Sheet } from "../../components/Sheet";
+import type { ComposeOverlay as ComposeTarget } from "../../workspaceTable";
+import { ComposePage } from "../ComposePage";
+import "./Overlays.css";
+
+/** The button of a container whose text is exactly the label. */
+function buttonNamed(container: HTMLElement | null, label: string): HTMLButtonElement | undefined {
+  return [...(container?.querySelectorAll("button") ?? [])].find((button) => button.textContent?.trim() === label);
+}
+
+/**
+ * The compose overlay "编辑记录" / "新增记录" around the compose page. Every way of
+ * closing it (Escape, the backdrop, "关闭") goes through the page's own "取消",
+ * so that unsaved changes are asked about with "放弃未保存的修改？".
+ *
+ * @example
+ *   <ComposeOverlay target={{ kind: "new", preset: {} }} onCancelled={close} onSaved={(id) => showDrawer(id)} />
+ */
+export function ComposeOverlay({
+  target,
+  onCancelled,
+  onSaved,
+}: {
+  target: Exclude<ComposeTarget, { kind: "none" }>;
+  onCancelled: () => void;
+  onSaved: (id: string) => void;
+}) {
+  const body = useRef<HTMLDivElement>(null);
+  return (
+    <Sheet title={target.kind === "edit" ? "编辑记录" : "新增记录"} onClose={() => buttonNamed(body.current, "取消")?.click()}>
+      <div ref={body} class="pc-overlay pc-compose">
+        <ComposePage
+          id={target.kind === "edit" ? target.id : undefined}
+          preset={target.kind === "new" ? target.preset : undefined}
+          cancelled={onCancelled}
+          saved={onSaved}
+        />
+      </div>
+    </Sheet>
+  );
+}
+
+/**
+ * The import overlay "导入记录" around the import wizard; the back-to-top control
+ * stays hidden while it is open.
+ *
+ * @example
+ *   {importOpen && <ImportOverlay onClosed={close} onDone={showData} />}
+ */
+export function ImportOverlay({ onClosed, onDone }: { onClosed: () => void; onDone: () => void }) {
+  useFormOnScreen();
+  return (
+    <Sheet title="导入记录" onClose={onClosed}>
+      <div class="pc-overlay pc-import">
+        <ImportWizard onClosed={onClosed} onDone={onDone} />
+      </div>
+    </Sheet>
+  );
+}
