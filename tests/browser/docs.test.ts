@@ -132,6 +132,19 @@ test.describe("the palace view", () => {
   });
 });
 
+test("with the largest text size the plate texts grow by 8 %, the Hetu–Luoshu numbers by the full factor", async ({ page }) => {
+  await page.addInitScript(() => localStorage.setItem("lanxi.settings", JSON.stringify({ theme: "zhi", size: "xxlarge" })));
+  await page.goto("/#/docs");
+  const sizes = (selector: string) => page.locator(selector).evaluateAll((texts) => texts.map((text) => text.getAttribute("font-size")));
+  await expect(page.locator(".nine-palace-drawing")).toBeVisible();
+  // Eight labels at 24 px, the two ring texts and the centre title at 22 px, the centre's second line at 15 px: all × 1.08.
+  expect(await sizes(".nine-palace-drawing text")).toEqual([...Array(8).fill("25.92"), "23.76", "23.76", "23.76", "16.2"]);
+  await viewButton(page, "河图洛书").click();
+  const drawing = page.getByRole("img", { name: "河图洛书（手稿重绘）" });
+  expect(await drawing.locator("g[font-size]").getAttribute("font-size")).toBe("40.12"); // the numbers: 34 px × 1.18
+  expect(await drawing.locator("text", { hasText: "燕子" }).getAttribute("font-size")).toBe("11"); // notes keep their size
+});
+
 test.describe("the search", () => {
   test("shows hits in order with their kind and meta, and a hit opens its row", async ({ page }) => {
     await page.goto("/#/docs");

@@ -6,16 +6,7 @@ import { PageHeader } from "../../shell/components/PageHeader";
 import { figureById, figureList } from "../figures";
 import { publicKnowledgeBase } from "../knowledgeBase";
 import { guaById } from "../lookups";
-import {
-  chooseHit,
-  chooseView,
-  initialReferenceState,
-  openPalace,
-  referenceViews,
-  rowElementId,
-  selectedPalaceOf,
-  type ReferenceState,
-} from "../referencePage";
+import { chooseHit, chooseView, initialReferenceState, openPalace, referenceViews, rowElementId, type ReferenceState } from "../referencePage";
 import { referenceHitKindLabel, searchReference, type ReferenceHit } from "../referenceSearch";
 import { FigureView } from "./FigureView";
 import { FigureViewer } from "./FigureViewer";
@@ -88,7 +79,6 @@ export function ReferencePage() {
   const hits = useMemo(() => searchReference(publicKnowledgeBase.content, figureList, state.query), [state.query]);
   const view = referenceViews.find((entry) => entry.view === state.view) ?? referenceViews[0];
   const viewer = state.viewer === null ? undefined : figureById(state.viewer);
-  const update = (change: (state: ReferenceState) => ReferenceState) => setState(change);
 
   const choose = (hit: ReferenceHit) => {
     const chosen = chooseHit(state, hit);
@@ -99,7 +89,7 @@ export function ReferencePage() {
   return (
     <div class="reference-page">
       <PageHeader kicker={`${AppInfo.name} · 经藏`} title="经藏" description="九宫八卦 · 河图洛书 · 只读" />
-      <SearchField query={state.query} onQuery={(query) => update((before) => ({ ...before, query }))} />
+      <SearchField query={state.query} onQuery={(query) => setState((before) => ({ ...before, query }))} />
       {searching ? (
         <SearchHits hits={hits} query={state.query} onChoose={choose} />
       ) : (
@@ -111,7 +101,7 @@ export function ReferencePage() {
                 type="button"
                 class="reference-view"
                 aria-pressed={entry.view === state.view}
-                onClick={() => update((before) => chooseView(before, entry.view))}
+                onClick={() => setState((before) => chooseView(before, entry.view))}
               >
                 {entry.label}
               </button>
@@ -124,10 +114,9 @@ export function ReferencePage() {
                   state={state}
                   palaces={publicKnowledgeBase.content.palace}
                   guaById={guaById}
-                  selected={selectedPalaceOf(state)}
-                  onChange={update}
+                  onChange={setState}
                   onPlatePress={(palace) => {
-                    update((before) => openPalace(before, palace));
+                    setState((before) => openPalace(before, palace));
                     scrollRowIntoView(rowElementId(palace));
                   }}
                 />
@@ -137,15 +126,15 @@ export function ReferencePage() {
                   state={state}
                   entries={publicKnowledgeBase.content.gua.filter((entry) => (entry.kind === "bagua") === (state.view === "bagua"))}
                   guaById={guaById}
-                  onChange={update}
+                  onChange={setState}
                 />
               )}
-              {state.view === "figure" && <FigureView state={state} onChange={update} />}
+              {state.view === "figure" && <FigureView state={state} onChange={setState} />}
             </ReferenceSection>
           )}
         </>
       )}
-      {viewer && <FigureViewer figure={viewer} onClose={() => update((before) => ({ ...before, viewer: null }))} />}
+      {viewer && <FigureViewer figure={viewer} onClose={() => setState((before) => ({ ...before, viewer: null }))} />}
     </div>
   );
 }

@@ -1,7 +1,7 @@
 import type { GuaEntry, PalaceEntry } from "../knowledgeBase";
 import { lineBits } from "../linePattern";
 import { elementColours } from "../plateGeometry";
-import { openEntryOf, rowElementId, toggleEntry, type ReferenceState } from "../referencePage";
+import { openEntryOf, rowElementId, selectedPalaceOf, toggleEntry, type ReferenceState } from "../referencePage";
 import { palaceSummary, trigramImageLine } from "../referenceTexts";
 import { useTheme } from "../../shell/components/useTheme";
 import { GuaPanel } from "./GuaPanel";
@@ -37,15 +37,14 @@ export function PalaceView(props: {
   state: ReferenceState;
   palaces: readonly PalaceEntry[];
   guaById: ReadonlyMap<string, GuaEntry>;
-  selected: number | null;
   onChange: Change;
   onPlatePress: (palace: number) => void;
 }) {
-  const { state, palaces, guaById, selected, onChange, onPlatePress } = props;
+  const { state, palaces, guaById, onChange, onPlatePress } = props;
   const open = openEntryOf(state);
   return (
     <>
-      <NinePalacePlate selected={selected} onSelect={onPlatePress} />
+      <NinePalacePlate selected={selectedPalaceOf(state)} onSelect={onPlatePress} />
       <ElementLegend />
       <div class="reference-rows">
         {palaces.map((palace) => {
