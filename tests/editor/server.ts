@@ -1,15 +1,12 @@
 // The real lanxi-server on loopback for the editor tests: a temporary data folder and token
 // file, plain HTTP, a short lease, and the interface build (with viewer.html) as its page folder.
 
-import { spawn, type ChildProcess } from "node:child_process";
 import { randomBytes } from "node:crypto";
-import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { createInterface } from "node:readline";
+import { startLanxiServer } from "../fixtures/lanxiServer";
 
 const root = resolve(import.meta.dirname, "../..");
-const binary = process.env.LANXI_SERVER ?? join(root, "build/host/server/lanxi-server");
 // The interface build, or the folder that LANXI_UI_OUT gave the build (as in vite.config.ts).
 const pages = join(root, process.env.LANXI_UI_OUT ?? "build/interface");
 
@@ -22,35 +19,14 @@ export interface RunningServer {
 }
 
 export async function startServer(leaseSeconds: number): Promise<RunningServer> {
-  if (!existsSync(binary)) throw new Error(`${binary} is missing: run make servers`);
   if (!existsSync(join(pages, "viewer.html"))) throw new Error(`${pages}/viewer.html is missing: run make interface`);
-  const folder = mkdtempSync(join(tmpdir(), "lanxi-editor-"));
   const token = `edit-${randomBytes(16).toString("hex")}`;
-  writeFileSync(join(folder, "tokens.txt"), `edit ${token}\n`, { mode: 0o600 });
-  const config = {
-    listen: { address: "127.0.0.1", port: 0 },
-    plain_http: true,
-    data_dir: "data",
-    token_file: "tokens.txt",
-    backup: { enabled: false },
-    editing: { enabled: true, static_dir: pages, lease_seconds: leaseSeconds },
-  };
-  writeFileSync(join(folder, "server.json"), JSON.stringify(config));
-  // Its stderr is kept for a failed start: otherwise it only repeats that this lease is shorter than the shipped heartbeat.
-  const child: ChildProcess = spawn(binary, ["--config", join(folder, "server.json")], { stdio: ["ignore", "pipe", "pipe"] });
-  let complaints = "";
-  child.stderr?.on("data", (chunk: Buffer) => (complaints += chunk.toString()));
-  // The line "lanxi-server 正在监听 http://127.0.0.1:PORT" names the bound port.
-  const output = child.stdout;
-  if (!output) throw new Error("lanxi-server has no output");
-  const port = await new Promise<string>((done, fail) => {
-    child.once("close", (code, signal) => fail(new Error(`lanxi-server stopped (${code ?? signal}): ${complaints}`)));
-    createInterface({ input: output }).on("line", (line) => {
-      const listening = /正在监听 .*:(\d+)\s*$/.exec(line);
-      if (listening?.[1]) done(listening[1]);
-    });
+  const server = await startLanxiServer({
+    tokens: [`edit ${token}`],
+    tls: false,
+    config: { backup: { enabled: false }, editing: { enabled: true, static_dir: pages, lease_seconds: leaseSeconds } },
   });
-  const baseURL = `http://127.0.0.1:${port}/`;
+  const baseURL = `http://127.0.0.1:${server.port}/`;
   return {
     baseURL,
     token,
@@ -62,13 +38,6 @@ export async function startServer(leaseSeconds: number): Promise<RunningServer> 
       const text = await response.text();
       return { status: response.status, body: text ? (JSON.parse(text) as Record<string, unknown>) : {} };
     },
-    async stop() {
-      if (child.exitCode === null) {
-        const exited = new Promise((done) => child.once("exit", done));
-        child.kill("SIGTERM");
-        await exited;
-      }
-      rmSync(folder, { recursive: true, force: true });
-    },
+    stop: () => server.stop(),
   };
 }
