@@ -139,29 +139,42 @@ export function WorkspacePage() {
       <TitleBar desktop={desktop} />
       <div class="pc-body">
         <SideColumn section={section} onChoose={(next) => void choose(next)} />
-        <main class="pc-main">
-          {section === "data" && (
-            <DataSection
-              list={list}
-              rows={rows}
-              table={table}
-              setTable={setTable}
-              busy={busy}
-              message={message}
-              error={notebook.error?.message}
-              onAdd={() => compose({})}
-              onExport={() => void exportJson()}
-              onDeleteSelected={() => void removeSelected()}
-              onOpen={showRecord}
-              onEdit={edit}
-              onDelete={removeOne}
+        <div class="pc-stage">
+          <main class="pc-main">
+            {section === "data" && (
+              <DataSection
+                list={list}
+                rows={rows}
+                table={table}
+                setTable={setTable}
+                busy={busy}
+                message={message}
+                error={notebook.error?.message}
+                onAdd={() => compose({})}
+                onExport={() => void exportJson()}
+                onDeleteSelected={() => void removeSelected()}
+                onOpen={showRecord}
+                onEdit={edit}
+                onDelete={removeOne}
+              />
+            )}
+            {section === "numbers" && <NumbersPage openRecord={showRecord} newRecord={compose} />}
+            {section === "predictions" && <PredictionsPage openRecord={showRecord} />}
+            {section === "docs" && <ReferencePage />}
+            {section === "settings" && <SettingsPage openImport={() => setWorkspace((state) => ({ ...state, importOpen: true }))} />}
+          </main>
+          {composeTarget.kind !== "none" && (
+            <ComposeOverlay
+              key={composeTarget.kind === "edit" ? composeTarget.id : "new"}
+              target={composeTarget}
+              onCancelled={() => setWorkspace((state) => ({ ...state, compose: { kind: "none" } }))}
+              onSaved={(id) => setWorkspace((state) => composeSaved(state, id))}
             />
           )}
-          {section === "numbers" && <NumbersPage openRecord={showRecord} newRecord={compose} />}
-          {section === "predictions" && <PredictionsPage openRecord={showRecord} />}
-          {section === "docs" && <ReferencePage />}
-          {section === "settings" && <SettingsPage openImport={() => setWorkspace((state) => ({ ...state, importOpen: true }))} />}
-        </main>
+          {workspace.importOpen && (
+            <ImportOverlay onClosed={() => setWorkspace((state) => ({ ...state, importOpen: false }))} onDone={() => setWorkspace(importDone)} />
+          )}
+        </div>
       </div>
       {view && (
         <RecordDrawer
@@ -174,17 +187,6 @@ export function WorkspacePage() {
           onDelete={() => void removeOne(view.id)}
           onClose={() => setWorkspace((state) => ({ ...state, drawer: null, fold: false }))}
         />
-      )}
-      {composeTarget.kind !== "none" && (
-        <ComposeOverlay
-          key={composeTarget.kind === "edit" ? composeTarget.id : "new"}
-          target={composeTarget}
-          onCancelled={() => setWorkspace((state) => ({ ...state, compose: { kind: "none" } }))}
-          onSaved={(id) => setWorkspace((state) => composeSaved(state, id))}
-        />
-      )}
-      {workspace.importOpen && (
-        <ImportOverlay onClosed={() => setWorkspace((state) => ({ ...state, importOpen: false }))} onDone={() => setWorkspace(importDone)} />
       )}
     </div>
   );

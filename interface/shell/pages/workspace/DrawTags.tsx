@@ -47,11 +47,14 @@ export function FullDrawTags({ draw, onNumber }: { draw: FullDrawTags; onNumber:
             {number.own ? (
               <NumberBall value={number.value} kind={draw.kind} marked label={`${number.text}（本条）`} />
             ) : (
-              <button type="button" class="pc-draw-link" title={numberLinkLabel(number.text)} onClick={() => onNumber(number.linkId)}>
-                <span class="visually-hidden">{numberLinkLabel(number.text)}</span>
-                <span aria-hidden="true">
-                  <NumberBall value={number.value} kind={draw.kind} />
-                </span>
+              <button
+                type="button"
+                class="pc-draw-link"
+                aria-label={numberLinkLabel(number.text)}
+                title={numberLinkLabel(number.text)}
+                onClick={() => onNumber(number.linkId)}
+              >
+                <NumberBall value={number.value} kind={draw.kind} />
               </button>
             )}
           </span>

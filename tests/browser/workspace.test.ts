@@ -1,0 +1,234 @@
+import { expect, test, type Page } from "@playwright/test";
+import type { Record } from "../../interface/data/record";
+import { storedRecord } from "../fixtures/records";
+import { expectAccessible } from "./accessibility";
+import { skipBuiltinSeeding } from "./builtinSeeding";
+import { putRecordsInPage, readRecordsInPage } from "./pageDatabase";
+
+const day = (date: number) => `2026-03-${String(date).padStart(2, "0")}T12:00:00.000Z`;
+
+// 120 plain records of the numbers 40–49, and three that the search, the draw tags and the number links tell apart.
+const notebook: Record[] = [
+  storedRecord({ id: "rec.five", shu: 5, content: "门前飞来一只鸟", source: "香港特码 05", occurred_at: day(20) }),
+  storedRecord({ id: "rec.seq", shu: 8, content: "屋顶落下一只鸟", source: "大乐透 03.11.19.25.31.05.08", derivation: "五加三", occurred_at: day(19) }),
+  storedRecord({ id: "rec.three", shu: 3, content: "三只鸽子", derivation: "一加二", occurred_at: day(18) }),
+  ...Array.from({ length: 120 }, (_, index) =>
+    storedRecord({ id: `rec.p${String(index).padStart(3, "0")}`, shu: 40 + (index % 10), content: `路边第 ${index} 群麻雀`, occurred_at: day(1) }),
+  ),
+];
+
+const nav = (page: Page) => page.getByRole("navigation", { name: "PC 导航" });
+const table = (page: Page) => page.locator(".pc-records");
+const bodyRows = (page: Page) => table(page).locator("tbody tr");
+const drawer = (page: Page) => page.getByRole("dialog", { name: "记录详情" });
+const question = (page: Page) => page.locator(".dialog");
+const count = (page: Page) => page.locator(".page-header-count");
+
+/** Opens the workspace on a notebook of exactly these records (no built-in data). */
+async function openWorkspace(page: Page, records: readonly Record[] = notebook) {
+  await skipBuiltinSeeding(page);
+  await page.goto("/#/pc");
+  await expect(page.locator(".page-header-description")).toHaveText("还没有记录");
+  await page.evaluate(putRecordsInPage, records);
+  await page.reload();
+  await expect(count(page)).toHaveText(`${records.length}条`);
+}
+
+async function search(page: Page, query: string, role?: string) {
+  await page.getByRole("button", { name: "打开号码搜索" }).click();
+  const sheet = page.getByRole("dialog", { name: "按号码查找" });
+  if (role) await sheet.getByRole("radio", { name: role }).click();
+  await sheet.getByRole("searchbox").fill(query);
+  await sheet.getByRole("button", { name: query.trim() ? "查看结果" : "完成" }).click();
+}
+
+test.describe("the desktop workspace as the preview at #/pc", () => {
+  test.beforeEach(async ({ page }) => openWorkspace(page));
+
+  test("shows the frame, the data section's header and chips, and pages of 50 rows", async ({ page }) => {
+    await expect(page.locator(".pc-title-bar")).toHaveText("澄川札记 · PC 预览Web 预览");
+    await expect(nav(page).getByRole("button")).toHaveText(["观象", "术普", "推算", "经藏", "设置"]);
+    await expect(nav(page).locator("[aria-current=page]")).toHaveText("观象");
+    await expect(page.locator(".pc-side-note")).toHaveText("桌面版与手机版各自独立。数据只保存在当前设备。");
+    await expect(page.locator(".page-header-description")).toHaveText("覆盖 13 个数 · 最近 3月20日");
+    await expect(page.getByRole("radiogroup", { name: "按号码分类筛选" }).getByRole("radio")).toHaveText(["全部123", "澳术0", "香术1", "福术0", "体术1"]);
+
+    await expect(table(page).locator("th")).toHaveText(["", "术", "标签", "内容", "日期", "操作"]);
+    await expect(bodyRows(page)).toHaveCount(50);
+    await expect(bodyRows(page).first().locator("td")).toHaveText(["", "05", "香术特码", "门前飞来一只鸟", "3月20日", "编辑删除"]);
+    await expect(bodyRows(page).nth(1).locator(".pc-cell-tags")).toHaveText("体术排序第 7 位");
+    await expect(bodyRows(page).nth(2).locator(".pc-cell-tags")).toHaveText("—");
+    const pager = page.getByRole("navigation", { name: "翻页" });
+    await expect(pager).toContainText("第 1 / 3 页");
+    await expect(pager.getByRole("button", { name: "上一页" })).toBeDisabled();
+    await pager.getByRole("button", { name: "下一页" }).click();
+    await pager.getByRole("button", { name: "下一页" }).click();
+    await expect(pager).toContainText("第 3 / 3 页");
+    await expect(bodyRows(page)).toHaveCount(23);
+    await expect(pager.getByRole("button", { name: "下一页" })).toBeDisabled();
+
+    // The kind filter goes back to the first page.
+    await page.getByRole("radio", { name: /^体术/ }).click();
+    await expect(pager).toContainText("第 1 / 1 页");
+    await expect(bodyRows(page)).toHaveCount(1);
+    await page.getByRole("radio", { name: /^福术/ }).click();
+    await expect(page.locator(".pc-table")).toHaveText("没有记录");
+    await expect(page.locator(".page-header-description")).toHaveText("这个分类还没有记录");
+  });
+
+  test("selects per page with the header checkbox, keeps other pages' selections, and deletes the selected as tombstones", async ({ page }) => {
+    const header = page.getByRole("checkbox", { name: "选中本页" });
+    const pager = page.getByRole("navigation", { name: "翻页" });
+    await page.getByRole("checkbox", { name: "选择 5" }).check();
+    await expect(page.locator(".pc-batch")).toContainText("已选 1 条");
+    await expect(header).not.toBeChecked();
+    await header.check();
+    await expect(page.locator(".pc-batch-count")).toHaveText("已选 50 条");
+    await expect(bodyRows(page).first()).toHaveClass(/is-selected/);
+
+    await pager.getByRole("button", { name: "下一页" }).click();
+    await expect(header).not.toBeChecked();
+    await bodyRows(page).first().getByRole("checkbox").check();
+    await pager.getByRole("button", { name: "上一页" }).click();
+    await expect(header).toBeChecked();
+    await header.uncheck();
+    await expect(page.locator(".pc-batch-count")).toHaveText("已选 1 条");
+
+    await page.getByRole("checkbox", { name: "选择 5" }).check();
+    await page.getByRole("checkbox", { name: "选择 8" }).check();
+    await expect(page.locator(".pc-batch-count")).toHaveText("已选 3 条");
+    await page.locator(".pc-batch").getByRole("button", { name: "删除" }).click();
+    await expect(question(page).locator(".dialog-message")).toHaveText("删除选中的 3 条？只产生墓碑，旧备份不会把它们复活。");
+    await question(page).getByRole("button", { name: "删除" }).click();
+    await expect(page.locator(".pc-batch-message")).toHaveText("已删除 3 条（墓碑）");
+    await expect(count(page)).toHaveText("120条");
+    await expect(page.locator(".pc-batch-count")).toHaveCount(0);
+    const stored = await page.evaluate(readRecordsInPage);
+    expect(stored.filter((record) => record.deleted_at).map((record) => record.id)).toEqual(["rec.five", "rec.p047", "rec.seq"]);
+    expect(stored).toHaveLength(123);
+  });
+
+  test("a single delete asks its own question and reports one tombstone", async ({ page }) => {
+    await bodyRows(page).nth(2).getByRole("button", { name: "删除" }).click();
+    await expect(question(page).locator(".dialog-message")).toHaveText("删除这条记录？只产生墓碑，旧备份不会把它复活。");
+    await question(page).getByRole("button", { name: "取消" }).click();
+    await expect(count(page)).toHaveText("123条");
+    await bodyRows(page).nth(2).getByRole("button", { name: "删除" }).click();
+    await question(page).getByRole("button", { name: "删除" }).click();
+    await expect(page.locator(".pc-batch-message")).toHaveText("已删除 1 条（墓碑）");
+    await expect(count(page)).toHaveText("122条");
+  });
+
+  test("the search sheet: the role filter narrows only search hits, matches are highlighted, 清空 empties the query", async ({ page }) => {
+    await search(page, "", "特码");
+    await expect(count(page)).toHaveText("123条");
+    await search(page, "鸟");
+    await expect(count(page)).toHaveText("2条");
+    await expect(page.getByRole("button", { name: "打开号码搜索" })).toContainText("鸟全部 · 特码");
+    await expect(bodyRows(page).locator(".pc-cell-content mark")).toHaveText(["鸟", "鸟"]);
+    await search(page, "05");
+    await expect(bodyRows(page)).toHaveCount(1);
+    await expect(bodyRows(page).locator(".pc-cell-number mark")).toHaveText("05");
+    await page.getByRole("button", { name: "清空" }).click();
+    await expect(count(page)).toHaveText("123条");
+    await expect(page.getByRole("button", { name: "打开号码搜索" })).toContainText("点此按号码类型、平特搜索");
+  });
+
+  test("the drawer: full draw tags, number links to the first record of a number, the fold closing on another record, Escape", async ({ page }) => {
+    await page.getByRole("button", { name: "屋顶落下一只鸟" }).click();
+    await expect(drawer(page).locator(".pc-drawer-number")).toHaveText("08");
+    await expect(drawer(page).locator(".pc-drawer-time")).toHaveText("术（数） · 2026-03-19 · 记到日");
+    await expect(drawer(page).locator(".pc-draw-full")).toHaveText("体术0311192531---0508排序第 7 位");
+    await expect(drawer(page).getByRole("button", { name: "查看 03 号记录" })).toBeVisible();
+    await expect(drawer(page).getByRole("button", { name: "查看 08 号记录" })).toHaveCount(0);
+    await drawer(page).getByRole("button", { name: "推算过程" }).click();
+    await expect(drawer(page).getByText("五加三")).toBeVisible();
+    await expect(drawer(page).locator(".pc-drawer-stamp")).toHaveText(/^录入于 \d{4}-\d\d-\d\d \d\d:\d\d$/);
+    await expectAccessible(page);
+
+    // 11 is held by no other record: nothing happens.
+    await drawer(page).getByRole("button", { name: "查看 11 号记录" }).click();
+    await expect(drawer(page).locator(".pc-drawer-number")).toHaveText("08");
+    // 03 is held by a record with no draw at all: the link still finds it.
+    await drawer(page).getByRole("button", { name: "查看 03 号记录" }).click();
+    await expect(drawer(page).locator(".pc-drawer-number")).toHaveText("03");
+    await expect(drawer(page).getByRole("button", { name: "推算过程" })).toHaveAttribute("aria-expanded", "false");
+    await expect(drawer(page).locator(".pc-drawer-block")).toHaveText("中奖号码—");
+
+    await page.keyboard.press("Escape");
+    await expect(drawer(page)).toHaveCount(0);
+  });
+
+  test("the table, the pager and the drawer work from the keyboard", async ({ page }) => {
+    await page.getByRole("checkbox", { name: "选中本页" }).focus();
+    await page.keyboard.press("Space");
+    await expect(page.locator(".pc-batch-count")).toHaveText("已选 50 条");
+    await page.getByRole("button", { name: "下一页" }).focus();
+    await page.keyboard.press("Enter");
+    await expect(page.getByRole("navigation", { name: "翻页" })).toContainText("第 2 / 3 页");
+    await bodyRows(page).first().locator(".pc-content-button").focus();
+    await page.keyboard.press("Enter");
+    await expect(drawer(page)).toBeVisible();
+    await expect(drawer(page)).toBeFocused();
+    await page.keyboard.press("Escape");
+    await expect(drawer(page)).toHaveCount(0);
+    await expect(bodyRows(page).first().locator(".pc-content-button")).toBeFocused();
+  });
+
+  test("the compose overlay: Escape asks before discarding, a save opens the drawer on the new record, 编辑 opens 编辑记录", async ({ page }) => {
+    await page.getByRole("button", { name: "新增记录" }).click();
+    const overlay = page.getByRole("dialog", { name: "新增记录" });
+    await expect(overlay.getByRole("textbox", { name: "描述" })).toBeFocused();
+    await expect(page.getByRole("button", { name: "返回顶部" })).toHaveCount(0);
+    await expectAccessible(page);
+    await overlay.getByRole("textbox", { name: "描述" }).fill("院里来了一只喜鹊");
+    await page.keyboard.press("Escape");
+    await expect(question(page).locator(".dialog-message")).toHaveText("放弃未保存的修改？");
+    await question(page).getByRole("button", { name: "继续编辑" }).click();
+    await expect(overlay.getByRole("textbox", { name: "描述" })).toHaveValue("院里来了一只喜鹊");
+
+    await overlay.getByRole("radio", { name: "香术" }).click();
+    await overlay.getByRole("radio", { name: "特码" }).click();
+    await overlay.getByRole("textbox", { name: "号码" }).fill("7");
+    await overlay.getByRole("button", { name: "保存" }).click();
+    await expect(overlay).toHaveCount(0);
+    await expect(drawer(page).locator(".pc-drawer-number")).toHaveText("07");
+    await expect(drawer(page).locator(".pc-draw-full")).toHaveText("香术07特码");
+    await expect(count(page)).toHaveText("124条");
+
+    await drawer(page).getByRole("button", { name: "编辑" }).click();
+    await expect(drawer(page)).toHaveCount(0);
+    const editing = page.getByRole("dialog", { name: "编辑记录" });
+    await expect(editing.getByRole("textbox", { name: "描述" })).toHaveValue("院里来了一只喜鹊");
+    await editing.getByRole("button", { name: "关闭" }).click();
+    await expect(editing).toHaveCount(0);
+    await expect(page.getByRole("button", { name: "返回顶部" })).toBeVisible();
+  });
+
+  test("switching section with unsaved compose text asks first; a save that fails keeps the overlay, 不保存 switches", async ({ page }) => {
+    await page.getByRole("button", { name: "新增记录" }).click();
+    const overlay = page.getByRole("dialog", { name: "新增记录" });
+    await overlay.getByRole("textbox", { name: "描述" }).fill("没写号码");
+    await nav(page).getByRole("button", { name: "推算" }).click();
+    await expect(question(page).locator(".dialog-message")).toHaveText("还有未保存的修改，是否保存？");
+    await question(page).getByRole("button", { name: "保存并离开" }).click();
+    await expect(overlay.getByRole("alert")).toHaveText("号码范围是 01–49");
+    await expect(overlay.getByRole("textbox", { name: "描述" })).toHaveValue("没写号码");
+    await expect(nav(page).locator("[aria-current=page]")).toHaveText("观象");
+
+    await nav(page).getByRole("button", { name: "推算" }).click();
+    await question(page).getByRole("button", { name: "不保存" }).click();
+    await expect(overlay).toHaveCount(0);
+    await expect(nav(page).locator("[aria-current=page]")).toHaveText("推算");
+    await expect(page.getByRole("heading", { level: 1, name: "推算" })).toBeVisible();
+    expect((await page.evaluate(readRecordsInPage)).length).toBe(123);
+  });
+
+  test("export downloads the notebook and reports the file", async ({ page }) => {
+    const download = page.waitForEvent("download");
+    await page.getByRole("button", { name: "导出 JSON" }).click();
+    const file = await download;
+    expect(file.suggestedFilename()).toMatch(/^lanxi-\d{8}-\d{4}\.json$/);
+    await expect(page.locator(".pc-batch-message")).toHaveText(`已导出 ${file.suggestedFilename()}`);
+  });
+});
