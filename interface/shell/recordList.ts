@@ -77,19 +77,40 @@ export function isQueryActive(query: string): boolean {
 }
 
 /**
- * The search hits of the page's query among the kind-filtered entries, narrowed
- * first by the role filter, which applies to the search alone; undefined
- * without a query (the grouped list is shown then, role filter or not).
+ * The records a search runs over: the kind-filtered entries narrowed by the role
+ * filter, which applies to the search alone. Read again only when a filter
+ * changes, not on every keystroke.
  *
  * @example
- *   listHits(entriesOfKind(list, "all"), { ...state, roleFilter: "special", query: "05" }); // hits whose number is a 特码 of their draw
- *   listHits(entriesOfKind(list, "all"), { ...state, roleFilter: "special", query: " " });  // undefined
+ *   recordsForSearch(entriesOfKind(list, "all"), "special"); // records whose number is a 特码 of their draw
+ */
+export function recordsForSearch(kindEntries: readonly ListEntry[], role: SearchRoleFilter): Record[] {
+  const kept = role === "all" ? kindEntries : kindEntries.filter((entry) => mentionMatchesSearchFilters(entry.mention, "all", role));
+  return kept.map((entry) => entry.record);
+}
+
+/**
+ * The search hits of a query among records; undefined without a query.
+ *
+ * @example
+ *   queryHits(recordsForSearch(entries, "special"), "05"); // [{ row, tier: 1 }, …]
+ *   queryHits(recordsForSearch(entries, "special"), " ");  // undefined
+ */
+export function queryHits(records: readonly Record[], query: string): SearchHit[] | undefined {
+  return isQueryActive(query) ? searchRecords(records, query) : undefined;
+}
+
+/**
+ * The search hits of the page's query among the kind-filtered entries, narrowed
+ * first by the role filter; undefined without a query (the grouped list is
+ * shown then, role filter or not).
+ *
+ * @example
+ *   listHits(entriesOfKind(list, "all"), { roleFilter: "special", query: "05" }); // hits whose number is a 特码 of their draw
+ *   listHits(entriesOfKind(list, "all"), { roleFilter: "special", query: " " });  // undefined
  */
 export function listHits(kindEntries: readonly ListEntry[], state: Pick<ListState, "query" | "roleFilter">): SearchHit[] | undefined {
-  if (!isQueryActive(state.query)) return undefined;
-  const role = state.roleFilter;
-  const records = kindEntries.filter((entry) => mentionMatchesSearchFilters(entry.mention, "all", role)).map((entry) => entry.record);
-  return searchRecords(records, state.query);
+  return isQueryActive(state.query) ? queryHits(recordsForSearch(kindEntries, state.roleFilter), state.query) : undefined;
 }
 
 /** One group of the list: the records of one number among those shown. */

@@ -21,10 +21,11 @@ import {
   freshListState,
   isQueryActive,
   listDescription,
-  listHits,
   listView,
   listViewMemory,
   prepareRecordList,
+  queryHits,
+  recordsForSearch,
   rowDrawLine,
   searchScopeLabel,
   visibleAfterLoadMore,
@@ -159,7 +160,8 @@ export function ListPage() {
 
   const list = useMemo(() => records.value && prepareRecordList(records.value), [records.value]);
   const kindEntries = useMemo(() => list && entriesOfKind(list, state.typeFilter), [list, state.typeFilter]);
-  const hits = useMemo(() => kindEntries && listHits(kindEntries, state), [kindEntries, state.query, state.roleFilter]);
+  const searchable = useMemo(() => kindEntries && recordsForSearch(kindEntries, state.roleFilter), [kindEntries, state.roleFilter]);
+  const hits = useMemo(() => searchable && queryHits(searchable, state.query), [searchable, state.query]);
   const view = useMemo(() => listView(list, kindEntries, hits, state.visibleCount), [list, kindEntries, hits, state.visibleCount]);
   const description = useMemo(() => listDescription(kindEntries, state.typeFilter), [kindEntries, state.typeFilter]);
   const queryActive = isQueryActive(state.query);

@@ -1,0 +1,166 @@
+// The list page 观象 with a 20,000-record notebook (a third with a draw mention, a
+// few tombstones):
+//  - opening the list: from the moment its read of the records answers to the first
+//    rows painted, in Chromium on the browser database (page loads);
+//  - one keystroke in the search sheet: from the input event to the next painted
+//    frame, over queries typed character by character and cleared again (results
+//    rise and fall from every record to a few), in Chromium with real key presses,
+//    and in the desktop host with input events dispatched in the page.
+// A timer queued from an animation frame runs once that frame is painted.
+// Prints medians and the 90th percentiles.
+//
+//   LANXI_UI_OUT=build/ui-x npx vite build --logLevel warn && LANXI_UI_OUT=build/ui-x node bench/listSearch.mjs
+//   … && LANXI_HOST_BUILD=build/host/host xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- node bench/listSearch.mjs
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { fileURLToPath, URL } from "node:url";
+import { chromium } from "playwright-core";
+import { preview, runnerImport } from "vite";
+import { median } from "./firstFrame.mjs";
+
+const runs = Number(process.env.RUNS ?? 9);
+const rounds = Number(process.env.ROUNDS ?? 3);
+const count = 20_000;
+const here = (path) => fileURLToPath(new URL(path, import.meta.url));
+const load = async (path) => (await runnerImport(here(path), { configFile: false, logLevel: "silent" })).module;
+const { notebook } = await load("./notebook.ts");
+const { builtinSeedingFlags } = await load("../tests/browser/builtinSeeding.ts");
+const { putRecordsInPage } = await load("../tests/browser/pageDatabase.ts");
+const records = notebook(count);
+
+/** The keystrokes of one round: characters typed one by one, "clear" selects the field's text and deletes it. */
+const keystrokes = ["0", "5", " ", "鸟", "clear", "1", "2", "clear", "飞", "走", " ", "鸟", "clear", "7", "clear"];
+
+const percentile = (values, share) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(values.length * share))];
+const figures = (values) => `median ${median(values).toFixed(1)} ms, 90th percentile ${percentile(values, 0.9).toFixed(1)} ms (${values.length} keystrokes)`;
+
+/** Before the page's own scripts: the time the last read of the records store answered, and the first list rows painted. */
+function watchListPaint() {
+  const { prototype } = window.IDBObjectStore;
+  const getAll = prototype.getAll;
+  prototype.getAll = function (...args) {
+    const request = getAll.apply(this, args);
+    if (this.name === "records") request.addEventListener("success", () => (window.recordsReadAt = performance.now()));
+    return request;
+  };
+  new MutationObserver((_, observer) => {
+    if (!document.querySelector(".list-row")) return;
+    observer.disconnect();
+    window.requestAnimationFrame(() => window.setTimeout(() => (window.listPaintedAt = performance.now())));
+  }).observe(document, { childList: true, subtree: true });
+}
+
+/** In the page: times every input event of the search field to the frame painted after it, into window.keystrokeTimes. */
+const watchKeystrokes = `window.keystrokeTimes = [];
+  document.addEventListener("input", (event) => {
+    const started = event.timeStamp;
+    requestAnimationFrame(() => setTimeout(() => window.keystrokeTimes.push(performance.now() - started)));
+  }, { capture: true });`;
+
+function markSeeded(keys) {
+  for (const key of keys) window.localStorage.setItem(key, "1");
+}
+
+async function benchChromium() {
+  const server = await preview({ preview: { host: "127.0.0.1", port: 0 }, logLevel: "silent" });
+  const base = server.resolvedUrls.local[0];
+  const executablePath = process.env.CHROMIUM ?? execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
+  const browser = await chromium.launch({ executablePath, args: ["--disable-gpu", "--no-first-run"] });
+  try {
+    const page = await (await browser.newContext({ viewport: { width: 1280, height: 840 } })).newPage();
+    await page.addInitScript(markSeeded, builtinSeedingFlags);
+    await page.goto(`${base}#/`);
+    await page.waitForSelector(".tab-bar");
+    await page.evaluate(putRecordsInPage, records);
+    await page.addInitScript(watchListPaint);
+
+    const opening = [];
+    for (let run = 0; run <= runs; run += 1) {
+      await page.reload();
+      await page.waitForFunction(() => window.listPaintedAt !== undefined);
+      // The first load fills the caches; it is left out.
+      if (run > 0) opening.push(await page.evaluate(() => window.listPaintedAt - window.recordsReadAt));
+    }
+    console.log(
+      `Chromium, browser database, ${count} records: records read to the list's first rows painted, median ${median(opening).toFixed(0)} ms (of ${runs} loads)`,
+    );
+
+    await page.getByRole("button", { name: "打开号码搜索" }).click();
+    const field = page.getByRole("dialog").getByRole("searchbox");
+    await field.waitFor();
+    await page.evaluate(watchKeystrokes);
+    let expected = 0;
+    for (let round = 0; round < rounds; round += 1) {
+      for (const key of keystrokes) {
+        if (key === "clear") {
+          await page.keyboard.press("Control+A");
+          await page.keyboard.press("Backspace");
+        } else if (/^[ -~]$/.test(key)) await page.keyboard.press(key === " " ? "Space" : key);
+        else await page.keyboard.insertText(key);
+        expected += 1;
+        await page.waitForFunction((length) => window.keystrokeTimes.length >= length, expected);
+      }
+    }
+    const times = await page.evaluate(() => window.keystrokeTimes);
+    console.log(`Chromium, ${count} records: one keystroke in the search sheet to the painted frame, ${figures(times)}`);
+
+    // The floor of this measure on this machine: the same keystrokes into a bare field.
+    const bare = await (await browser.newContext({ viewport: { width: 1280, height: 840 } })).newPage();
+    await bare.setContent("<input>");
+    await bare.focus("input");
+    await bare.evaluate(watchKeystrokes);
+    for (let index = 1; index <= 45; index += 1) {
+      await bare.keyboard.press(String(index % 10));
+      await bare.waitForFunction((length) => window.keystrokeTimes.length >= length, index);
+    }
+    console.log(`Chromium, a bare input field (the floor of this measure): ${figures(await bare.evaluate(() => window.keystrokeTimes))}`);
+  } finally {
+    await browser.close();
+    await new Promise((resolve) => server.httpServer.close(resolve));
+  }
+}
+
+/** In the host's page: types one keystroke into the search field as an input event and answers once it was timed. */
+const typeInHost = `const [key, done] = arguments;
+  const field = document.querySelector(".search-field input");
+  const before = window.keystrokeTimes.length;
+  field.value = key === "clear" ? "" : field.value + key;
+  field.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: key === "clear" ? "deleteContentBackward" : "insertText", data: key }));
+  const look = () => (window.keystrokeTimes.length > before ? done(true) : setTimeout(look, 5));
+  look();`;
+
+async function benchDesktop() {
+  const { startHost } = await load("../tests/desktop/webdriver.ts");
+  const dataHome = mkdtempSync(join(tmpdir(), "lanxi-list-bench-"));
+  const folder = join(dataHome, "com.chengchuan.mingjian");
+  mkdirSync(folder, { recursive: true });
+  writeFileSync(join(folder, "store.json"), JSON.stringify({ format: "lanxi-store", version: 1, records, tags: [], updated_at: "2026-01-01T00:00:00.000Z" }));
+  const host = await startHost({ dataHome });
+  try {
+    await host.run(`const done = arguments[0];
+      location.hash = "#/";
+      const look = () => document.querySelector(".list-row") ? done() : setTimeout(look, 50);
+      look();`);
+    await host.run(`const done = arguments[0];
+      document.querySelector(".list-search-bar").click();
+      const look = () => document.querySelector(".search-field input") ? done() : setTimeout(look, 20);
+      look();
+      ${watchKeystrokes}`);
+    for (let round = 0; round < rounds; round += 1) {
+      for (const key of keystrokes) await host.run(typeInHost, key);
+    }
+    const times = await host.run(`arguments[0](window.keystrokeTimes)`);
+    console.log(`desktop host, ${count} records plus the 1,189 built-in ones: one keystroke in the search sheet to the painted frame, ${figures(times)}`);
+  } finally {
+    await host.close();
+    rmSync(dataHome, { recursive: true, force: true });
+  }
+}
+
+await benchChromium();
+const hostBuild = process.env.LANXI_HOST_BUILD ?? "build/host/host";
+process.env.LANXI_HOST_BUILD ??= hostBuild;
+if (process.env.DISPLAY && existsSync(join(hostBuild, "chengchuan-mingjian-automation"))) await benchDesktop();
+else console.log("desktop host: skipped (needs a host build and a display; see the command above)");
