@@ -5,6 +5,7 @@
 #include "commands/host_commands.h"
 #include "framework/application.h"
 #include "host_config.h"
+#include "store/data_lock.h"
 
 namespace lanxi {
 namespace {
@@ -28,12 +29,26 @@ void bring_back_main_window(framework::Windows& windows) {
 int run() {
   static commands::ChosenPaths chosen_paths;
   const auto app_identity = identity();
+  const store::AppDataLocation data_location{framework::application_data_home, app_identity.identifier};
 
   commands::CommandTable table;
-  commands::add_host_commands(table, {framework::application_data_home, app_identity.identifier}, chosen_paths);
+  commands::add_host_commands(table, data_location, chosen_paths);
+
+  // Without a shared session bus the single-instance guard cannot see another copy;
+  // the data directory's lock, held for the process's life, still keeps it out.
+  static std::optional<store::DataDirLock> data_lock;
+  const auto claim_data = [data_location]() -> std::optional<std::string> {
+    data_lock = store::DataDirLock::take(data_location);
+    if (!data_lock->busy()) return std::nullopt;
+    return "澄川札记已经在运行，正在使用这份数据。请回到已打开的窗口。";
+  };
 
   framework::ApplicationBuilder builder;
-  builder.single_instance(bring_back_main_window).dialogs(chosen_paths).http_client().commands(std::move(table));
+  builder.single_instance(bring_back_main_window)
+      .exclusive_data(claim_data)
+      .dialogs(chosen_paths)
+      .http_client()
+      .commands(std::move(table));
 
   auto app = builder.build(
       {app_identity, main_window(), embed::interface_files(), config::backup_base_url, config::dev_server_url});

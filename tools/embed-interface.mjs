@@ -50,6 +50,9 @@ export function contentSecurityPolicy(html) {
     "font-src 'self' data:",
     "connect-src 'self'",
     "object-src 'none'",
+    // No frame may load: every frame's script can post to the host's message handler.
+    "frame-src 'none'",
+    "child-src 'none'",
     "base-uri 'none'",
     "form-action 'none'",
     "frame-ancestors 'none'",

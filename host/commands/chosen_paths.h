@@ -3,21 +3,47 @@
 // process. The file commands accept no others, so a page cannot name arbitrary files.
 
 #include <filesystem>
+#include <map>
 #include <mutex>
-#include <set>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "commands/command_table.h"
 
 namespace lanxi::commands {
 
+/// An open dialog's answers may be read, a save dialog's written; neither admits the other.
+enum class DialogKind { open, save };
+
+/// One file the user picked: its name as the file system holds it (bytes), and
+/// the UTF-8 form the page gets, when the name has one.
+struct PickedFile {
+  std::filesystem::path native;
+  std::optional<std::string> page_text;
+  std::string display_name;  ///< for messages: always UTF-8, unconvertible bytes shown as U+FFFD
+};
+
 class ChosenPaths {
  public:
-  void admit(const std::filesystem::path& path);
-  bool admitted(const std::filesystem::path& path) const;
+  /// Admits `page_text`, exactly as the dialog answered it, for the commands of its kind.
+  void admit(DialogKind kind, const std::string& page_text, const std::filesystem::path& native);
+  /// The file behind a text the page sends back: only the very text a dialog of
+  /// this kind answered, never a spelling of the same place (no normalising).
+  std::optional<std::filesystem::path> find(DialogKind kind, const std::string& page_text) const;
 
  private:
-  static std::filesystem::path normal_form(const std::filesystem::path& path);
-
   mutable std::mutex m_mutex;  // dialogs admit on the main loop, commands check on the worker
-  std::set<std::filesystem::path> m_paths;
+  std::map<std::pair<DialogKind, std::string>, std::filesystem::path> m_paths;
 };
+
+/// Whether a path text has a ".." segment: such a path is refused outright.
+bool has_parent_segment(const std::string& path);
+
+/// A file dialog's answer to the page: null for a cancel, the one path, or (with
+/// `multiple`) the list of paths, each admitted for `kind`. A name without a UTF-8
+/// form cannot be handed to the page and back, so it fails the answer with a message.
+Result<Answer> dialog_answer(ChosenPaths& chosen, DialogKind kind, bool multiple, const std::vector<PickedFile>& files);
 
 }  // namespace lanxi::commands

@@ -1,5 +1,9 @@
 #include "commands/command_table.h"
 
+#include <algorithm>
+
+#include "json/json_write.h"
+
 namespace lanxi::commands {
 namespace {
 
@@ -21,6 +25,14 @@ const char* kind_name(ValueKind kind) {
       break;
   }
   return "缺失";
+}
+
+/// A name as a message shows it: quoted with JSON escapes when it holds control
+/// characters, which a message would otherwise hide (a NUL would even end it).
+std::string shown_name(const std::string& name) {
+  const bool plain =
+      std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+  return plain ? name : json::write(json::Value(name));
 }
 
 }  // namespace
@@ -49,7 +61,7 @@ std::vector<std::string> CommandTable::names() const {
 
 std::optional<std::string> CommandTable::refusal(const std::string& name, const Arguments& args) const {
   const Command* command = find(name);
-  if (!command) return "未知的命令：" + name;
+  if (!command) return "未知的命令：" + shown_name(name);
   for (const Param& param : command->params) {
     auto found = args.find(param.name);
     const ValueKind kind = found == args.end() ? ValueKind::missing : found->second.kind;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -75,6 +76,12 @@ class ApplicationBuilder {
     m_on_second_start = std::move(on_second_start);
     return *this;
   }
+  /// Runs once before the first window opens; a message it gives refuses the start:
+  /// the user reads it in a message box and the process ends, having opened nothing.
+  ApplicationBuilder& exclusive_data(std::function<std::optional<std::string>()> claim) {
+    m_claim_data = std::move(claim);
+    return *this;
+  }
   /// Native open and save dialogs (their paths are admitted to `chosen`) and message boxes.
   ApplicationBuilder& dialogs(commands::ChosenPaths& chosen) {
     m_chosen = &chosen;
@@ -93,6 +100,7 @@ class ApplicationBuilder {
 
  private:
   std::function<void(Windows&)> m_on_second_start;
+  std::function<std::optional<std::string>()> m_claim_data;
   commands::ChosenPaths* m_chosen = nullptr;
   bool m_http = false;
   commands::CommandTable m_commands;

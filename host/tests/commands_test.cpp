@@ -28,6 +28,8 @@ class HostCommands : public ::testing::Test {
     fs::path home = m_home.path();
     add_host_commands(m_table, {[home]() -> Result<fs::path> { return home; }, "com.chengchuan.mingjian"}, m_chosen);
   }
+  void admit(DialogKind kind, const fs::path& path) { m_chosen.admit(kind, path.string(), path); }
+
   TempDir m_home;
   TempDir m_files;
   ChosenPaths m_chosen;
@@ -84,22 +86,69 @@ TEST_F(HostCommands, FileCommandsRefusePathsNoDialogReturned) {
   EXPECT_EQ(call(m_table, "write_text_file", {{"path", text(path)}, {"text", text("x")}}).message(),
             "写入文件失败：该路径不是刚在文件对话框中选定的文件");
   EXPECT_EQ(read_bytes(path), "{}");
-  m_chosen.admit(path);
+  admit(DialogKind::open, path);
   EXPECT_EQ(call(m_table, "read_text_file", {{"path", text(path)}}).value().value, "{}");
-  m_chosen.admit(m_files.path() / "a" / "b.json");
-  EXPECT_FALSE(call(m_table, "read_text_file", {{"path", text(m_files.path() / "a" / ".." / "导出.json")}}).ok())
-      << "a chosen path does not admit its neighbours";
+  EXPECT_EQ(call(m_table, "write_text_file", {{"path", text(path)}, {"text", text("x")}}).message(),
+            "写入文件失败：该路径不是刚在文件对话框中选定的文件")
+      << "an open dialog's answer is for reading only";
+  EXPECT_EQ(read_bytes(path), "{}");
 }
 
-TEST_F(HostCommands, WriteTextFileCreatesTheDirectoryChainAndTruncates) {
-  const fs::path nested = m_files.path() / "新" / "目录" / "lanxi.json";
-  m_chosen.admit(nested);
-  ASSERT_TRUE(call(m_table, "write_text_file", {{"path", text(nested)}, {"text", text("第一版，较长")}}).ok());
-  ASSERT_TRUE(call(m_table, "write_text_file", {{"path", text(nested)}, {"text", text("短")}}).ok());
-  EXPECT_EQ(read_bytes(nested), "短");
-  ASSERT_TRUE(call(m_table, "write_text_file", {{"path", text(nested)}, {"text", text("")}}).ok());
-  EXPECT_TRUE(fs::exists(nested));
-  EXPECT_EQ(fs::file_size(nested), 0u);
+TEST_F(HostCommands, OnlyTheExactTextASaveDialogAnsweredIsWritten) {
+  const fs::path chosen = m_files.path() / "export.json";
+  admit(DialogKind::save, chosen);
+  // A file nobody chose, one level above a folder that a link inside the chosen folder points to.
+  TempDir elsewhere;
+  fs::create_directories(elsewhere.path() / "inner");
+  fs::create_symlink(elsewhere.path() / "inner", m_files.path() / "link");
+  write_bytes(elsewhere.path() / "export.json", "not chosen");
+
+  const std::string folder = m_files.path().string();
+  const struct {
+    std::string path;
+    const char* refusal;
+  } cases[] = {
+      {folder + "/link/../export.json", "写入文件失败：路径中不能含有“..”"},
+      {folder + "/newdir/../export.json", "写入文件失败：路径中不能含有“..”"},
+      {folder + "/..", "写入文件失败：路径中不能含有“..”"},
+      {folder + "/./export.json", "写入文件失败：该路径不是刚在文件对话框中选定的文件"},
+      {folder + "//export.json", "写入文件失败：该路径不是刚在文件对话框中选定的文件"},
+  };
+  for (const auto& [path, refusal] : cases) {
+    EXPECT_EQ(call(m_table, "write_text_file", {{"path", text(path)}, {"text", text("x")}}).message(), refusal) << path;
+  }
+  EXPECT_EQ(read_bytes(elsewhere.path() / "export.json"), "not chosen");
+  EXPECT_FALSE(fs::exists(m_files.path() / "newdir"));
+
+  ASSERT_TRUE(call(m_table, "write_text_file", {{"path", text(chosen)}, {"text", text("[1]")}}).ok());
+  EXPECT_EQ(read_bytes(chosen), "[1]");
+  EXPECT_EQ(call(m_table, "read_text_file", {{"path", text(chosen)}}).message(),
+            "读取文件失败：该路径不是刚在文件对话框中选定的文件")
+      << "a save dialog's answer is for writing only";
+}
+
+TEST_F(HostCommands, DialogAnswersHandThePageNamesItCanSendBack) {
+  const fs::path latin1 = m_files.path() / "caf\xe9.json";  // a name in a legacy encoding
+  write_bytes(latin1, "{}");
+  const PickedFile legacy{latin1, (m_files.path() / "café.json").string(), "café.json"};
+  const PickedFile plain{m_files.path() / "二.json", (m_files.path() / "二.json").string(), "二.json"};
+  const PickedFile unconvertible{m_files.path() / "x\xff.json", std::nullopt, "x\uFFFD.json"};
+
+  EXPECT_EQ(dialog_answer(m_chosen, DialogKind::open, false, {}).value().kind, Answer::Kind::null);
+  auto single = dialog_answer(m_chosen, DialogKind::open, false, {legacy});
+  EXPECT_EQ(single.value().kind, Answer::Kind::text);
+  EXPECT_EQ(single.value().value, *legacy.page_text);
+  auto list = dialog_answer(m_chosen, DialogKind::open, true, {legacy, plain});
+  EXPECT_EQ(list.value().kind, Answer::Kind::json);
+  EXPECT_EQ(list.value().value, "[\"" + *legacy.page_text + "\",\"" + *plain.page_text + "\"]");
+  EXPECT_EQ(call(m_table, "read_text_file", {{"path", text(*legacy.page_text)}}).value().value, "{}")
+      << "the page's text reaches the file's own bytes";
+
+  for (bool multiple : {false, true}) {
+    auto refused = dialog_answer(m_chosen, DialogKind::open, multiple, {plain, unconvertible});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.message(), "文件名「x\uFFFD.json」不是有效的 UTF-8 文字，请先给文件改名。");
+  }
 }
 
 TEST_F(HostCommands, FileCommandFailuresCarryTheirMessages) {
@@ -109,7 +158,8 @@ TEST_F(HostCommands, FileCommandFailuresCarryTheirMessages) {
   const fs::path blocked = m_files.path() / "file" / "inside.json";
   write_bytes(m_files.path() / "file", "a file where a directory belongs");
   const fs::path directory = m_files.path();
-  for (const auto& path : {bad_text, missing, blocked, directory}) m_chosen.admit(path);
+  for (const auto& path : {bad_text, missing}) admit(DialogKind::open, path);
+  for (const auto& path : {blocked, directory}) admit(DialogKind::save, path);
 
   EXPECT_EQ(call(m_table, "read_text_file", {{"path", text(bad_text)}}).message(),
             "读取文件失败：内容不是有效的 UTF-8 文本");

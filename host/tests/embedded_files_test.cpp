@@ -36,11 +36,13 @@ TEST(EmbeddedFiles, UnknownPathsGetTheStartPage) {
   }
 }
 
-TEST(EmbeddedFiles, StartPageCarriesAPolicyWithoutUnsafeInline) {
+TEST(EmbeddedFiles, StartPageCarriesAPolicyWithoutUnsafeInlineOrFrames) {
   const auto* page = find_embedded(embed::interface_files(), "/index.html");
   ASSERT_NE(page, nullptr);
   const std::string policy(page->content_security_policy);
   EXPECT_NE(policy.find("default-src 'self'"), std::string::npos);
+  EXPECT_NE(policy.find("frame-src 'none'"), std::string::npos);
+  EXPECT_NE(policy.find("child-src 'none'"), std::string::npos);
   EXPECT_EQ(policy.find("unsafe-inline"), std::string::npos);
   EXPECT_EQ(policy.find("unsafe-eval"), std::string::npos);
 }

@@ -39,7 +39,10 @@ async function request(url: string, method: string, body?: unknown): Promise<unk
 function childrenOf(pid: number | undefined): number[] {
   if (pid === undefined) return [];
   try {
-    return execFileSync("pgrep", ["-P", String(pid)], { encoding: "utf8" }).split("\n").filter(Boolean).map(Number);
+    return execFileSync("pgrep", ["-P", String(pid)], { encoding: "utf8" })
+      .split("\n")
+      .filter(Boolean)
+      .map(Number);
   } catch {
     return []; // pgrep exits 1 when there are none
   }
@@ -69,6 +72,8 @@ export interface HostSession {
   dataHome: string;
   /** Runs an async script: the page calls `done(value)` (the last argument) to answer. */
   run<T>(script: string, ...args: unknown[]): Promise<T>;
+  /** Sends the following scripts to the page's frame at this index, or back to the top page with null. */
+  frame(index: number | null): Promise<void>;
   close(): Promise<void>;
 }
 
@@ -77,12 +82,25 @@ export interface HostOptions {
   dataHome?: string;
   /** Extra environment, e.g. LANXI_TEST_DIALOG_PATH: the path the test build's file dialogs answer with. */
   env?: NodeJS.ProcessEnv;
+  /**
+   * LANXI_TEST_DIALOG_PATH as bytes, for a file name that is not UTF-8: Node's
+   * environment holds only text, so the shell that starts the driver sets it.
+   */
+  dialogPathBytes?: Buffer;
+}
+
+/** The driver's command: through the shell when the dialog path is given as bytes. */
+function driverCommand(port: number, dialogPathBytes?: Buffer): [string, string[]] {
+  if (!dialogPathBytes) return ["WebKitWebDriver", [`--port=${port}`]];
+  const escaped = [...dialogPathBytes].map((byte) => `\\0${byte.toString(8).padStart(3, "0")}`).join("");
+  return ["bash", ["-c", `LANXI_TEST_DIALOG_PATH="$(printf '%b' '${escaped}')" exec WebKitWebDriver --port=${port}`]];
 }
 
 export async function startHost(options: HostOptions = {}): Promise<HostSession> {
   const dataHome = options.dataHome ?? mkdtempSync(join(tmpdir(), "lanxi-desktop-"));
   const port = await freePort();
-  const driver: ChildProcess = spawn("WebKitWebDriver", [`--port=${port}`], {
+  const [command, commandArgs] = driverCommand(port, options.dialogPathBytes);
+  const driver: ChildProcess = spawn(command, commandArgs, {
     env: { ...process.env, ...options.env, XDG_DATA_HOME: dataHome, WEBKIT_DISABLE_DMABUF_RENDERER: "1" },
     stdio: "ignore",
   });
@@ -102,8 +120,10 @@ export async function startHost(options: HostOptions = {}): Promise<HostSession>
   const session = `${base}/session/${created.sessionId}`;
   return {
     dataHome,
-    run: async <T>(script: string, ...args: unknown[]) =>
-      (await request(`${session}/execute/async`, "POST", { script, args })) as T,
+    run: async <T>(script: string, ...args: unknown[]) => (await request(`${session}/execute/async`, "POST", { script, args })) as T,
+    frame: async (index) => {
+      await request(`${session}/frame`, "POST", { id: index });
+    },
     close: async () => {
       const host = childrenOf(driver.pid);
       await request(session, "DELETE").catch(() => undefined);

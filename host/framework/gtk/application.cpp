@@ -50,11 +50,17 @@ std::filesystem::path user_dir(const char* base, const std::string& identifier) 
 class GtkPlatformApplication final : public Application, public Windows {
  public:
   GtkPlatformApplication(BuildContext context, std::function<void(Windows&)> on_second_start,
-                         commands::ChosenPaths* chosen, bool http, commands::CommandTable table)
-      : m_context(std::move(context)), m_on_second_start(std::move(on_second_start)) {
+                         std::function<std::optional<std::string>()> claim_data, commands::ChosenPaths* chosen,
+                         bool http, commands::CommandTable table)
+      : m_context(std::move(context)),
+        m_on_second_start(std::move(on_second_start)),
+        m_claim_data(std::move(claim_data)) {
     const auto flags = automation ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS;
     m_app = gtk_application_new(m_context.identity.identifier.c_str(), flags);
     g_set_application_name(m_context.identity.product_name.c_str());
+    // WM_CLASS (and with it the desktop entry's StartupWMClass) is the application identifier.
+    g_set_prgname(m_context.identity.identifier.c_str());
+    gdk_set_program_class(m_context.identity.identifier.c_str());
     set_application_version(G_APPLICATION(m_app), m_context.identity.version.c_str());
     g_signal_connect(m_app, "activate", G_CALLBACK(+[](GApplication*, gpointer self) {
                        static_cast<GtkPlatformApplication*>(self)->on_activate();
@@ -78,7 +84,10 @@ class GtkPlatformApplication final : public Application, public Windows {
 
   void create_window(const WindowConfig& config) override { m_pending_windows.push_back(config); }
 
-  int run() override { return g_application_run(G_APPLICATION(m_app), 0, nullptr); }
+  int run() override {
+    const int status = g_application_run(G_APPLICATION(m_app), 0, nullptr);
+    return m_refused ? 1 : status;
+  }
 
   Window* find(std::string_view label) override {
     auto found = m_windows.find(std::string(label));
@@ -93,9 +102,24 @@ class GtkPlatformApplication final : public Application, public Windows {
       return;
     }
     m_started = true;
+    if (m_claim_data) {
+      if (auto refusal = m_claim_data()) return refuse_start(*refusal);
+    }
     set_up_web_context();
     for (const auto& config : m_pending_windows) open_window(config);
     m_pending_windows.clear();
+  }
+
+  /// Says why the program does not start, on standard error and in a message box,
+  /// and ends once the user has read it: no window opens.
+  void refuse_start(const std::string& message) {
+    m_refused = true;
+    g_printerr("%s\n", message.c_str());
+    GtkWidget* box =
+        gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING, GTK_BUTTONS_OK, "%s", message.c_str());
+    gtk_window_set_title(GTK_WINDOW(box), m_context.identity.product_name.c_str());
+    gtk_dialog_run(GTK_DIALOG(box));
+    gtk_widget_destroy(box);
   }
 
   void set_up_web_context() {
@@ -142,7 +166,7 @@ class GtkPlatformApplication final : public Application, public Windows {
 
   void open_window(const WindowConfig& config) {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    m_bridge->attach(content);
+    m_bridge->attach(content, own_prefix());
     auto* view =
         WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_web_context, "user-content-manager",
                                      content, "is-controlled-by-automation", automation, nullptr));
@@ -178,9 +202,12 @@ class GtkPlatformApplication final : public Application, public Windows {
     gtk_widget_show_all(window);
   }
 
-  /// Whether a URI is one of the interface's own pages, the only ones given the bridge.
+  /// Where the interface's own pages are, the only ones given the bridge.
+  std::string own_prefix() const {
+    return m_context.dev_server_url.empty() ? std::string(origin) + "/" : m_context.dev_server_url;
+  }
   bool own_page(std::string_view uri) const {
-    const std::string prefix = m_context.dev_server_url.empty() ? std::string(origin) + "/" : m_context.dev_server_url;
+    const std::string prefix = own_prefix();
     return uri.substr(0, prefix.size()) == prefix;
   }
 
@@ -225,12 +252,14 @@ class GtkPlatformApplication final : public Application, public Windows {
 
   BuildContext m_context;
   std::function<void(Windows&)> m_on_second_start;
+  std::function<std::optional<std::string>()> m_claim_data;
   GtkApplication* m_app = nullptr;
   WebKitWebContext* m_web_context = nullptr;
   std::unique_ptr<Bridge> m_bridge;
   std::vector<WindowConfig> m_pending_windows;
   std::map<std::string, std::unique_ptr<GtkWindowHandle>> m_windows;
   bool m_started = false;
+  bool m_refused = false;
 };
 
 }  // namespace
@@ -238,8 +267,9 @@ class GtkPlatformApplication final : public Application, public Windows {
 
 Result<std::unique_ptr<Application>> ApplicationBuilder::build(BuildContext context) {
   if (context.files.empty() && context.dev_server_url.empty()) return fail("界面文件缺失：构建时未嵌入界面");
-  std::unique_ptr<Application> app = std::make_unique<gtk::GtkPlatformApplication>(
-      std::move(context), std::move(m_on_second_start), m_chosen, m_http, std::move(m_commands));
+  std::unique_ptr<Application> app =
+      std::make_unique<gtk::GtkPlatformApplication>(std::move(context), std::move(m_on_second_start),
+                                                    std::move(m_claim_data), m_chosen, m_http, std::move(m_commands));
   return app;
 }
 

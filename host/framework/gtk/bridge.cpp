@@ -1,26 +1,74 @@
 // The page side of the bridge is a frozen `window.lanxiHost` with one method,
 // invoke(command, args); every call is answered exactly once.
 
+#include <sys/random.h>
+
 #include <string>
 
 #include "framework/gtk/gtk_parts.h"
 #include "framework/serial_worker.h"
+#include "json/json_check.h"
+#include "json/json_write.h"
 
 namespace lanxi::framework::gtk {
 namespace {
 
 constexpr const char* handler_name = "lanxiHost";
+constexpr const char* not_our_page = "拒绝调用：消息不是来自本程序的主页面";
 
-// Rejections from WebKit arrive as plain values; the interface expects an Error
-// whose message is the host's text.
-constexpr const char* bridge_script = R"JS((() => {
+/// Every frame's script can post to the handler; only the user script, injected
+/// into the top frame of the interface's own pages, knows this process's caller
+/// mark, so the host answers that page alone. Rejections from WebKit arrive as
+/// plain values; the interface expects an Error whose message is the host's text.
+std::string bridge_script(const std::string& own_prefix, const std::string& caller) {
+  std::string script = R"JS((() => {
+  if (window !== window.top || !location.href.startsWith(OWN_PREFIX)) return;
   const handler = window.webkit.messageHandlers.lanxiHost;
+  const post = handler.postMessage.bind(handler);
+  const caller = CALLER_MARK;
   const invoke = (command, args) =>
-    handler.postMessage({ command: String(command), args: args === undefined ? {} : args }).catch((reason) => {
-      throw reason instanceof Error ? reason : new Error(String(reason));
-    });
+    new Promise((resolve) => resolve(post({ command: String(command), args: args === undefined ? {} : args, caller }))).catch(
+      (reason) => {
+        throw reason instanceof Error ? reason : new Error(String(reason));
+      },
+    );
   Object.defineProperty(window, "lanxiHost", { value: Object.freeze({ invoke }), enumerable: false });
 })();)JS";
+  script.replace(script.find("OWN_PREFIX"), 10, json::write(own_prefix));
+  script.replace(script.find("CALLER_MARK"), 11, json::write(caller));
+  return script;
+}
+
+/// 128 random bits as hex, drawn once per process.
+std::string random_caller_mark() {
+  unsigned char bytes[16];
+  if (getentropy(bytes, sizeof bytes) != 0) g_error("getentropy failed");
+  std::string mark;
+  for (unsigned char byte : bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    mark += digits[byte >> 4];
+    mark += digits[byte & 15];
+  }
+  return mark;
+}
+
+/// A string's UTF-8 bytes, whole: a NUL inside stays part of it.
+std::string text_of(JSCValue* value) {
+  GBytes* bytes = jsc_value_to_string_as_bytes(value);
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  std::string text(data ? data : "", size);
+  g_bytes_unref(bytes);
+  return text;
+}
+
+/// A member of the message that must be a string; empty when it is not.
+std::string text_member(JSCValue* message, const char* name) {
+  JSCValue* value = jsc_value_object_get_property(message, name);
+  std::string text = jsc_value_is_string(value) ? text_of(value) : "";
+  g_object_unref(value);
+  return text;
+}
 
 commands::ArgValue read_argument(JSCValue* args, const std::string& name) {
   commands::ArgValue arg;
@@ -38,12 +86,7 @@ commands::ArgValue read_argument(JSCValue* args, const std::string& name) {
     arg.number = jsc_value_to_double(value);
   } else if (jsc_value_is_string(value)) {
     arg.kind = commands::ValueKind::text;
-    // As bytes, so a text with NUL characters arrives whole.
-    GBytes* bytes = jsc_value_to_string_as_bytes(value);
-    gsize size = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-    arg.text.assign(data ? data : "", size);
-    g_bytes_unref(bytes);
+    arg.text = text_of(value);
   } else {
     arg.kind = jsc_value_is_array(value) ? commands::ValueKind::array : commands::ValueKind::object;
     char* json = jsc_value_to_json(value, 0);
@@ -54,33 +97,42 @@ commands::ArgValue read_argument(JSCValue* args, const std::string& name) {
   return arg;
 }
 
+/// The page's value for an answer, or nullptr when the answer cannot be one.
+JSCValue* page_value(JSCContext* context, const commands::Answer& answer) {
+  switch (answer.kind) {
+    case commands::Answer::Kind::null:
+      return jsc_value_new_null(context);
+    case commands::Answer::Kind::text: {
+      if (!json::is_valid_utf8(answer.value)) return nullptr;
+      GBytes* bytes = g_bytes_new(answer.value.data(), answer.value.size());
+      JSCValue* value = jsc_value_new_string_from_bytes(context, bytes);
+      g_bytes_unref(bytes);
+      return value;
+    }
+    case commands::Answer::Kind::json: {
+      if (!json::is_valid_json(answer.value)) return nullptr;
+      JSCValue* value = jsc_value_new_from_json(context, answer.value.c_str());
+      jsc_context_clear_exception(context);
+      return value;
+    }
+  }
+  return nullptr;
+}
+
 /// A pending answer: the reply handle and the context its value is made in.
 struct PendingReply {
   WebKitScriptMessageReply* reply;
   JSCContext* context;
 
+  /// Always answers: a value the page cannot receive becomes a message instead.
   void send(const Result<commands::Answer>& result) {
-    if (!result) {
-      webkit_script_message_reply_return_error_message(reply, result.message().c_str());
-    } else {
-      const auto& answer = result.value();
-      JSCValue* value = nullptr;
-      switch (answer.kind) {
-        case commands::Answer::Kind::null:
-          value = jsc_value_new_null(context);
-          break;
-        case commands::Answer::Kind::text: {
-          GBytes* bytes = g_bytes_new(answer.value.data(), answer.value.size());
-          value = jsc_value_new_string_from_bytes(context, bytes);
-          g_bytes_unref(bytes);
-          break;
-        }
-        case commands::Answer::Kind::json:
-          value = jsc_value_new_from_json(context, answer.value.c_str());
-          break;
-      }
+    JSCValue* value = result ? page_value(context, result.value()) : nullptr;
+    if (value) {
       webkit_script_message_reply_return_value(reply, value);
       g_object_unref(value);
+    } else {
+      const std::string message = result ? "主程序的应答无法交给页面：不是有效的 UTF-8 文本或 JSON" : result.message();
+      webkit_script_message_reply_return_error_message(reply, message.c_str());
     }
     webkit_script_message_reply_unref(reply);
     g_object_unref(context);
@@ -92,35 +144,26 @@ struct PendingReply {
 struct Bridge::State {
   commands::CommandTable table;
   SerialWorker worker;
+  const std::string caller = random_caller_mark();
 
   void handle(JSCValue* message, WebKitScriptMessageReply* reply) {
     auto* pending = new PendingReply{webkit_script_message_reply_ref(reply),
                                      JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)))};
-    if (!jsc_value_is_object(message)) {
-      pending->send(fail("无效的调用：应为 { command, args }"));
+    const auto refuse = [pending](const std::string& why) {
+      pending->send(fail(why));
       delete pending;
-      return;
-    }
-    std::string name;
+    };
+    if (!jsc_value_is_object(message)) return refuse("无效的调用：应为 { command, args }");
+    if (text_member(message, "caller") != caller) return refuse(not_our_page);
+    const std::string name = text_member(message, "command");
     commands::Arguments args;
-    JSCValue* command_value = jsc_value_object_get_property(message, "command");
-    if (jsc_value_is_string(command_value)) {
-      char* text = jsc_value_to_string(command_value);
-      name = text;
-      g_free(text);
-    }
-    g_object_unref(command_value);
     JSCValue* args_value = jsc_value_object_get_property(message, "args");
     if (const commands::Command* command = table.find(name)) {
       for (const auto& param : command->params) args[param.name] = read_argument(args_value, param.name);
     }
     g_object_unref(args_value);
 
-    if (auto refusal = table.refusal(name, args)) {
-      pending->send(fail(*refusal));
-      delete pending;
-      return;
-    }
+    if (auto refusal = table.refusal(name, args)) return refuse(*refusal);
     const commands::Command* command = table.find(name);
     if (command->executor == commands::Executor::main_loop) {
       command->run(args, [pending](Result<commands::Answer> result) {
@@ -144,8 +187,9 @@ Bridge::Bridge(commands::CommandTable table) : m_state(std::make_unique<State>()
 
 Bridge::~Bridge() = default;
 
-void Bridge::attach(WebKitUserContentManager* manager) {
-  WebKitUserScript* script = webkit_user_script_new(bridge_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+void Bridge::attach(WebKitUserContentManager* manager, const std::string& own_prefix) {
+  const std::string source = bridge_script(own_prefix, m_state->caller);
+  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);

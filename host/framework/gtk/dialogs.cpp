@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "framework/gtk/gtk_parts.h"
-#include "json/json_write.h"
 
 namespace lanxi::framework::gtk {
 namespace {
@@ -49,52 +48,57 @@ void add_filters(GtkFileChooser* chooser, const Arguments& args) {
   }
 }
 
+/// A name from the file system as the page gets it: GLib's filename conversion
+/// gives the UTF-8 form (G_FILENAME_ENCODING says what the bytes are in).
+commands::PickedFile picked_file(const char* native) {
+  commands::PickedFile file{native, std::nullopt, ""};
+  if (char* utf8 = g_filename_to_utf8(native, -1, nullptr, nullptr, nullptr)) {
+    file.page_text = utf8;
+    g_free(utf8);
+  }
+  char* shown = g_filename_display_name(native);
+  file.display_name = shown;
+  g_free(shown);
+  return file;
+}
+
 struct FileDialog {
   GtkFileChooserNative* native;
   commands::ChosenPaths* chosen;
+  commands::DialogKind kind;
   bool multiple;
   commands::Reply reply;
 };
 
 void on_file_response(GtkNativeDialog* dialog, int response, gpointer data) {
   auto* state = static_cast<FileDialog*>(data);
-  std::vector<std::string> paths;
+  std::vector<commands::PickedFile> files;
   if (response == GTK_RESPONSE_ACCEPT) {
-    GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
-    for (GSList* item = files; item; item = item->next) {
-      paths.emplace_back(static_cast<char*>(item->data));
-      state->chosen->admit(paths.back());
-    }
-    g_slist_free_full(files, g_free);
+    GSList* names = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
+    for (GSList* item = names; item; item = item->next) files.push_back(picked_file(static_cast<char*>(item->data)));
+    g_slist_free_full(names, g_free);
   }
-  if (paths.empty()) {
-    state->reply(Answer::null());
-  } else if (!state->multiple) {
-    state->reply(Answer::text(paths.front()));
-  } else {
-    state->reply(Answer::json(json::write(json::Value(paths))));
-  }
+  state->reply(commands::dialog_answer(*state->chosen, state->kind, state->multiple, files));
   g_object_unref(state->native);
   delete state;
 }
 
 void show_file_dialog(GtkFileChooserAction action, const Arguments& args, commands::ChosenPaths& chosen,
                       GtkWindow* parent, commands::Reply reply) {
+  const bool saving = action == GTK_FILE_CHOOSER_ACTION_SAVE;
+  const auto kind = saving ? commands::DialogKind::save : commands::DialogKind::open;
+  const bool multiple = !saving && optional_flag(args, "multiple");
 #ifdef LANXI_AUTOMATION
   // The test build answers file dialogs with a preset path, as if the user had picked it.
   if (const char* preset = g_getenv("LANXI_TEST_DIALOG_PATH")) {
-    chosen.admit(preset);
-    return reply(optional_flag(args, "multiple") ? Answer::json(json::write(json::Value::array({preset})))
-                                                 : Answer::text(preset));
+    return reply(commands::dialog_answer(chosen, kind, multiple, {picked_file(preset)}));
   }
 #endif
   const std::string* title = optional_text(args, "title");
-  const bool saving = action == GTK_FILE_CHOOSER_ACTION_SAVE;
   GtkFileChooserNative* native = gtk_file_chooser_native_new(title ? title->c_str() : (saving ? "保存" : "打开"),
                                                              parent, action, saving ? "保存" : "打开", "取消");
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(native);
   add_filters(chooser, args);
-  const bool multiple = !saving && optional_flag(args, "multiple");
   gtk_file_chooser_set_select_multiple(chooser, multiple);
   if (saving) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
   if (const std::string* default_path = optional_text(args, "defaultPath")) {
@@ -104,7 +108,7 @@ void show_file_dialog(GtkFileChooserAction action, const Arguments& args, comman
       gtk_file_chooser_set_filename(chooser, default_path->c_str());
     }
   }
-  auto* state = new FileDialog{native, &chosen, multiple, std::move(reply)};
+  auto* state = new FileDialog{native, &chosen, kind, multiple, std::move(reply)};
   g_signal_connect(native, "response", G_CALLBACK(on_file_response), state);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));

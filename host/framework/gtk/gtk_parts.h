@@ -29,8 +29,9 @@ class Bridge {
   Bridge(const Bridge&) = delete;
   Bridge& operator=(const Bridge&) = delete;
 
-  /// Installs `window.lanxiHost` and the message handler into a view's content manager.
-  void attach(WebKitUserContentManager* manager);
+  /// Installs `window.lanxiHost` and the message handler into a view's content manager;
+  /// only pages whose address begins with `own_prefix` get the bridge.
+  void attach(WebKitUserContentManager* manager, const std::string& own_prefix);
 
  private:
   struct State;
