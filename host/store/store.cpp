@@ -1,7 +1,12 @@
 #include "store/store.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <future>
 #include <system_error>
+#include <vector>
 
 #include "fileio/atomic_file.h"
 #include "json/json_check.h"
@@ -53,14 +58,76 @@ Result<std::optional<std::string>> load_store_backup(const AppDataLocation& app)
 
 namespace {
 
-/// The current file's text when it is readable and valid JSON, the one case in
-/// which it becomes the backup. A damaged file is never copied: it would
-/// overwrite the last good backup.
-std::optional<std::string> backup_worthy_text(const Result<fs::path>& current) {
-  if (!current) return std::nullopt;
-  auto text = read_if_exists(current.value());
-  if (!text || !text.value() || !json::is_valid_json(*text.value())) return std::nullopt;
-  return std::move(*text.value());
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+constexpr const char* damaged_prefix = "store.json.damaged-";
+constexpr size_t damaged_copies_kept = 5;
+
+/// The text without a leading UTF-8 byte-order mark, which a text editor may add
+/// and which RFC 8259 lets a reader ignore.
+std::string_view without_byte_order_mark(std::string_view text) {
+  return text.substr(0, byte_order_mark.size()) == byte_order_mark ? text.substr(byte_order_mark.size()) : text;
+}
+
+/// What a save finds where store.json is, and so what becomes of it.
+struct CurrentFile {
+  enum class State {
+    none,     ///< missing, empty or unreadable: nothing to keep, and the rename reports what is in the way
+    valid,    ///< becomes the backup
+    damaged,  ///< bytes that are not JSON: never the backup (it would overwrite the last good one), kept aside instead
+  };
+  State state = State::none;
+  std::string bytes;
+};
+
+CurrentFile judge_current(const Result<fs::path>& current) {
+  if (!current) return {};
+  auto read = fileio::read_file(current.value());
+  if (read.missing || !read.error.empty() || read.bytes.empty()) return {};
+  const bool valid = json::is_valid_json(without_byte_order_mark(read.bytes));
+  return {valid ? CurrentFile::State::valid : CurrentFile::State::damaged, std::move(read.bytes)};
+}
+
+/// The UTC time as it names a kept copy: 20260102T030405.123Z, so names sort by time.
+std::string utc_stamp() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[32];
+  const size_t length = std::strftime(text, sizeof text, "%Y%m%dT%H%M%S", &utc);
+  std::snprintf(text + length, sizeof text - length, ".%03dZ", static_cast<int>(millis));
+  return text;
+}
+
+/// The kept copies of damaged data files, oldest first.
+std::vector<fs::path> damaged_copies(const fs::path& dir) {
+  std::vector<fs::path> copies;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(dir, error)) {
+    if (entry.path().filename().string().rfind(damaged_prefix, 0) == 0) copies.push_back(entry.path());
+  }
+  std::sort(copies.begin(), copies.end());
+  return copies;
+}
+
+/// Keeps a damaged store.json's bytes as store.json.damaged-{UTC time} before the
+/// save replaces it, so that a person can still recover what it held; the newest
+/// few copies are kept. A copy equal to the newest kept one is not made twice (an
+/// earlier save kept it and then failed).
+Status keep_damaged(const fs::path& current, const fs::path& dir, const std::string& bytes) {
+  auto copies = damaged_copies(dir);
+  if (!copies.empty() && fileio::read_file(copies.back()).bytes == bytes) return Done{};
+  const std::string stamp = utc_stamp();
+  fs::path copy = dir / (damaged_prefix + stamp);
+  for (int n = 2; fs::exists(copy); ++n) copy = dir / (damaged_prefix + stamp + "-" + std::to_string(n));
+  if (auto error = fileio::snapshot_file(current, copy, dir / "store.json.damaged.tmp", bytes)) {
+    return fail("保留损坏的数据文件失败：" + *error);
+  }
+  copies.push_back(copy);
+  std::error_code ignored;
+  for (size_t i = 0; i + damaged_copies_kept < copies.size(); ++i) fs::remove(copies[i], ignored);
+  return Done{};
 }
 
 Status back_up(const fs::path& current, const fs::path& backup, const std::string& current_text) {
@@ -89,9 +156,9 @@ std::string replace_message(const fileio::ReplaceFailure& failure) {
 }  // namespace
 
 Status save_store(const AppDataLocation& app, std::string_view json) {
-  // Judging the current file is a full read and parse; it only decides whether
-  // the backup is made, so it runs beside the rest of the save until then.
-  auto current_text = std::async(std::launch::async, [&app] { return backup_worthy_text(store_path(app)); });
+  // Judging the current file is a full read and parse; it only decides whether it
+  // becomes the backup or is kept aside, so it runs beside the rest of the save until then.
+  auto judged = std::async(std::launch::async, [&app] { return judge_current(store_path(app)); });
   if (!json::is_valid_json(json)) return fail("拒绝保存非法 JSON：" + json::json_fault(json).value_or("无法解析"));
   auto current = store_path(app);
   if (!current) return current.failure();
@@ -104,8 +171,11 @@ Status save_store(const AppDataLocation& app, std::string_view json) {
   // every moment store.json and store.json.bak are each a complete old or new file.
   const fs::path temp = dir.value() / "store.json.tmp";
   if (auto failure = fileio::write_synced(temp, json)) return fail(replace_message(*failure));
-  if (const auto text = current_text.get()) {
-    if (auto status = back_up(current.value(), backup.value(), *text); !status) return status;
+  const CurrentFile found = judged.get();
+  if (found.state == CurrentFile::State::valid) {
+    if (auto status = back_up(current.value(), backup.value(), found.bytes); !status) return status;
+  } else if (found.state == CurrentFile::State::damaged) {
+    if (auto status = keep_damaged(current.value(), dir.value(), found.bytes); !status) return status;
   }
   if (auto failure = fileio::move_into_place(temp, current.value())) return fail(replace_message(*failure));
   return Done{};

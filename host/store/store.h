@@ -29,7 +29,8 @@ Result<std::optional<std::string>> read_if_exists(const std::filesystem::path& p
 Result<std::optional<std::string>> load_store(const AppDataLocation& app);
 Result<std::optional<std::string>> load_store_backup(const AppDataLocation& app);
 
-/// Stores `json` byte for byte as store.json, keeping the previous valid file as store.json.bak.
+/// Stores `json` byte for byte as store.json, keeping the previous valid file as
+/// store.json.bak and a previous damaged one as store.json.damaged-{UTC time}.
 Status save_store(const AppDataLocation& app, std::string_view json);
 
 }  // namespace lanxi::store

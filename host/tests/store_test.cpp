@@ -4,11 +4,14 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "json/json_check.h"
+#include "store/data_lock.h"
 #include "test_files.h"
 
 namespace lanxi::store {
@@ -43,6 +46,18 @@ class StoreTest : public ::testing::Test {
     const std::string bytes = read_bytes(file("store.json"));
     EXPECT_EQ(bytes, expected);
     EXPECT_TRUE(json::is_valid_json(bytes));
+  }
+
+  /// The kept copies' bytes, oldest first, as their names sort.
+  std::vector<std::string> kept_damaged() const {
+    std::vector<fs::path> names;
+    for (const auto& entry : fs::directory_iterator(dir())) {
+      if (entry.path().filename().string().rfind("store.json.damaged-", 0) == 0) names.push_back(entry.path());
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> bytes;
+    for (const auto& name : names) bytes.push_back(read_bytes(name));
+    return bytes;
   }
 
   std::unique_ptr<TempDir> m_home;
@@ -107,6 +122,47 @@ TEST_F(StoreTest, DamagedDataFileIsReplacedButNeverBackedUp) {
   EXPECT_EQ(read_bytes(file("store.json.bak")), "[1]") << "the last good backup survives";
   save_ok("[4]");
   EXPECT_EQ(read_bytes(file("store.json.bak")), "[3]");
+}
+
+TEST_F(StoreTest, DamagedDataFileIsKeptAsideOnceBeforeItIsReplaced) {
+  save_ok("[1]");
+  write_bytes(file("store.json"), "{\"records\": [半截");
+  save_ok("[2]");
+  EXPECT_EQ(kept_damaged(), (std::vector<std::string>{"{\"records\": [半截"}));
+  // The same damage again (say, an editor restored it) is not kept twice; other damage is.
+  write_bytes(file("store.json"), "{\"records\": [半截");
+  save_ok("[3]");
+  write_bytes(file("store.json"), "\xff\xfe not UTF-8");
+  save_ok("[4]");
+  EXPECT_EQ(kept_damaged(), (std::vector<std::string>{"{\"records\": [半截", "\xff\xfe not UTF-8"}));
+  EXPECT_EQ(read_bytes(file("store.json")), "[4]");
+  EXPECT_FALSE(fs::exists(file("store.json.bak"))) << "no damaged text becomes the backup";
+}
+
+TEST_F(StoreTest, OnlyTheNewestDamagedCopiesAreKept) {
+  for (int n = 1; n <= 7; ++n) {
+    fs::create_directories(dir());
+    write_bytes(file("store.json"), "damaged " + std::to_string(n));
+    save_ok("[" + std::to_string(n) + "]");
+  }
+  EXPECT_EQ(kept_damaged(),
+            (std::vector<std::string>{"damaged 3", "damaged 4", "damaged 5", "damaged 6", "damaged 7"}));
+}
+
+TEST_F(StoreTest, EmptyOrMissingDataFileIsNotKeptAside) {
+  fs::create_directories(dir());
+  write_bytes(file("store.json"), "");
+  save_ok("[1]");
+  EXPECT_TRUE(kept_damaged().empty());
+  EXPECT_FALSE(fs::exists(file("store.json.bak")));
+}
+
+TEST_F(StoreTest, DataFileWithAByteOrderMarkIsValidAndBackedUp) {
+  fs::create_directories(dir());
+  write_bytes(file("store.json"), "\xEF\xBB\xBF{\"records\":[]}");
+  save_ok("[1]");
+  EXPECT_EQ(read_bytes(file("store.json.bak")), "\xEF\xBB\xBF{\"records\":[]}");
+  EXPECT_TRUE(kept_damaged().empty());
 }
 
 TEST_F(StoreTest, LeftoverTemporaryFileIsHarmlessAndOverwritten) {
@@ -189,6 +245,20 @@ TEST_F(StoreTest, FileSizeLimitFailsTheWriteAndKeepsTheDataFile) {
   EXPECT_EQ(saved.message().rfind("写入临时数据文件失败：", 0), 0u) << saved.message();
   expect_data_file_intact("[1]");
   EXPECT_FALSE(fs::exists(file("store.json.bak"))) << "a save that fails before its rename leaves the backup alone";
+}
+
+TEST_F(StoreTest, DataDirectoryIsLockedForOneHolderAtATime) {
+  {
+    auto first = DataDirLock::take(app());
+    ASSERT_TRUE(first.held());
+    auto second = DataDirLock::take(app());  // a separate open file, as another process would have
+    EXPECT_TRUE(second.busy());
+    EXPECT_FALSE(second.held());
+  }
+  auto after = DataDirLock::take(app());
+  EXPECT_TRUE(after.held()) << "the lock ends with its holder";
+  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir()), fs::directory_iterator()), std::vector<fs::path>{})
+      << "no lock file among the data";
 }
 
 /// Faults that only a system-call injection can cause. CTest runs these under
