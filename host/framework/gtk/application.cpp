@@ -58,9 +58,8 @@ class GtkPlatformApplication final : public Application, public Windows {
     const auto flags = automation ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS;
     m_app = gtk_application_new(m_context.identity.identifier.c_str(), flags);
     g_set_application_name(m_context.identity.product_name.c_str());
-    // WM_CLASS (and with it the desktop entry's StartupWMClass) is the application identifier.
+    // The window's WM_CLASS instance is the application identifier: the desktop entry's StartupWMClass.
     g_set_prgname(m_context.identity.identifier.c_str());
-    gdk_set_program_class(m_context.identity.identifier.c_str());
     set_application_version(G_APPLICATION(m_app), m_context.identity.version.c_str());
     g_signal_connect(m_app, "activate", G_CALLBACK(+[](GApplication*, gpointer self) {
                        static_cast<GtkPlatformApplication*>(self)->on_activate();
