@@ -231,4 +231,52 @@ test.describe("the desktop workspace as the preview at #/pc", () => {
     expect(file.suggestedFilename()).toMatch(/^lanxi-\d{8}-\d{4}\.json$/);
     await expect(page.locator(".pc-batch-message")).toHaveText(`已导出 ${file.suggestedFilename()}`);
   });
+
+  test("术普 opens a source record in the drawer and starts a new one with its preset in the compose overlay", async ({ page }) => {
+    await nav(page).getByRole("button", { name: "术普" }).click();
+    await page.getByRole("radiogroup", { name: "术的类型" }).getByRole("radio", { name: /香术/ }).click();
+    await page.getByRole("radiogroup", { name: "平码或特码" }).getByRole("radio", { name: "特码" }).click();
+    await page.getByRole("group", { name: "号码列表" }).getByRole("button").nth(4).click();
+    await page.getByRole("button", { name: "查看记录" }).click();
+    await expect(drawer(page).locator(".pc-drawer-number")).toHaveText("05");
+    expect(new URL(page.url()).hash).toBe("#/pc");
+    await page.keyboard.press("Escape");
+
+    await page.getByRole("button", { name: "新增术普记录" }).click();
+    const overlay = page.getByRole("dialog", { name: "新增记录" });
+    await expect(overlay.getByRole("radiogroup", { name: "号码分类" }).getByRole("radio", { name: "香术" })).toHaveAttribute("aria-checked", "true");
+    await expect(overlay.getByRole("radiogroup", { name: "平码或特码" }).getByRole("radio", { name: "特码" })).toHaveAttribute("aria-checked", "true");
+    await expect(overlay.getByRole("textbox", { name: "号码" })).toHaveValue(/^0?5$/);
+  });
+
+  test("the levels that 推算 opened leave the history when the section changes", async ({ page }) => {
+    const levelsInHistory = () => page.evaluate(() => (history.state as { lanxiPredictionLevels?: unknown[] } | null)?.lanxiPredictionLevels?.length ?? 0);
+    await nav(page).getByRole("button", { name: "推算" }).click();
+    await page.getByRole("button", { name: "新增推算" }).click();
+    await expect.poll(levelsInHistory).toBe(1);
+    await nav(page).getByRole("button", { name: "经藏" }).click();
+    await expect(page.getByRole("heading", { level: 1, name: "经藏" })).toBeVisible();
+    await expect.poll(levelsInHistory).toBe(0);
+    await expect(nav(page).locator("[aria-current=page]")).toHaveText("经藏");
+    expect(new URL(page.url()).hash).toBe("#/pc");
+  });
+
+  test("设置 opens the import overlay; a finished import shows the data section with the new records", async ({ page }) => {
+    await nav(page).getByRole("button", { name: "设置" }).click();
+    await page.getByRole("button", { name: "选择文件" }).click();
+    const overlay = page.getByRole("dialog", { name: "导入记录" });
+    await expect(overlay).toBeVisible();
+    await expect(page.getByRole("button", { name: "返回顶部" })).toHaveCount(0);
+    await expectAccessible(page);
+    const file = { format: "lanxi-kb", version: 1, records: [{ id: "rec.imported", content: "导进来的一条", shu: 9, date: "2026-03-21" }] };
+    const chooser = page.waitForEvent("filechooser");
+    await overlay.getByRole("button", { name: "选择 JSON 文件" }).click();
+    await (await chooser).setFiles({ name: "一条.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(file)) });
+    await overlay.getByRole("button", { name: /^导入 1 条记录/ }).click();
+    await overlay.getByRole("button", { name: "看记录" }).click();
+    await expect(overlay).toHaveCount(0);
+    await expect(nav(page).locator("[aria-current=page]")).toHaveText("观象");
+    await expect(count(page)).toHaveText("124条");
+    await expect(bodyRows(page).first().locator(".pc-cell-content")).toHaveText("导进来的一条");
+  });
 });

@@ -15,6 +15,17 @@ function readLevel(value: unknown): PredictionLevel | undefined {
 }
 
 /**
+ * How many levels of the 推算 page the current history entry holds open: the
+ * desktop workspace steps back over them when it leaves the section.
+ *
+ * @example
+ *   const open = openPredictionLevels(); // 2 with a prediction's detail and its form open
+ */
+export function openPredictionLevels(): number {
+  return levelsInState(browserLevelHistory().state(), marker, readLevel).length;
+}
+
+/**
  * The open levels of the 推算 page, one history entry each: the back action
  * closes the topmost, and `close` removes exactly the entries it closes.
  *

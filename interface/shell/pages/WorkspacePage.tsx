@@ -5,10 +5,12 @@ import { exportNotebook } from "../../exchange/ui/exportFile";
 import { ReferencePage } from "../../kb/ui/ReferencePage";
 import { NumbersPage } from "../../lottery/ui/NumbersPage";
 import { PredictionsPage } from "../../lottery/ui/PredictionsPage";
+import { openPredictionLevels } from "../../lottery/ui/usePredictionLevels";
 import { hostBridge } from "../../platform/hostBridge";
 import { useDialog } from "../components/DialogProvider";
 import { useRecordsQuery } from "../components/useAsync";
 import { confirmLeave } from "../navigation";
+import { browserLevelHistory } from "../pageLevels";
 import { prepareRecordList, type ListEntry } from "../recordList";
 import type { ComposePreset } from "../routes";
 import {
@@ -124,9 +126,12 @@ export function WorkspacePage() {
     }
   };
 
-  const choose = async (section: WorkspaceSection) => {
+  const choose = async (next: WorkspaceSection) => {
     if (!(await confirmLeave())) return;
-    setWorkspace((state) => switchSection(state, section));
+    // The levels that 推算 pushed while it was shown here leave with it, so that a back step stays in the workspace.
+    const levels = workspace.section === "predictions" && next !== "predictions" ? openPredictionLevels() : 0;
+    setWorkspace((state) => switchSection(state, next));
+    if (levels > 0) browserLevelHistory().go(-levels);
   };
 
   const drawerEntry = workspace.drawer === null ? undefined : loaded?.byId.get(workspace.drawer);
