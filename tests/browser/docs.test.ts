@@ -152,6 +152,15 @@ test.describe("the search", () => {
     const hits = page.locator(".reference-hit");
     await expect(hits).toHaveText(["九宫乾宫西北 · 金", "八卦乾天 · 西北 · 金", "六十四卦乾为天乾上 · 乾下", /^八卦离/]);
     await expect(page.locator(".reference-views")).toHaveCount(0);
+    // The meta stands muted at the right, cut with an ellipsis when it does not fit.
+    const look = (selector: string) =>
+      hits
+        .first()
+        .locator(selector)
+        .evaluate((element) => [getComputedStyle(element).textAlign, getComputedStyle(element).textOverflow, getComputedStyle(element).color]);
+    const [metaAlign, metaOverflow, metaColour] = await look(".reference-hit-meta");
+    expect([metaAlign, metaOverflow]).toEqual(["right", "ellipsis"]);
+    expect(metaColour).not.toBe((await look(".reference-hit-name"))[2]);
     await expectAccessible(page);
     await hits.nth(1).click();
     await expect(searchField(page)).toHaveValue("");
