@@ -28,4 +28,9 @@ describe("parseStoreDocument", () => {
     const stamped = '{"format":"lanxi-store","version":1,"records":[],"tags":[],"updated_at":"2026-01-01T00:00:00.000Z"}';
     expect(parseStoreDocument(stamped, STORE_LABEL, NOW).updated_at).toBe("2026-01-01T00:00:00.000Z");
   });
+
+  it("reads a file that an editor saved with a byte-order mark", () => {
+    const text = '\uFEFF{"format":"lanxi-store","version":1,"records":[{"id":"rec.1"}],"tags":[]}';
+    expect(parseStoreDocument(text, STORE_LABEL, NOW).records).toEqual([{ id: "rec.1" }]);
+  });
 });

@@ -46,7 +46,8 @@ export function newStoreDocument(updatedAt: string): StoreDocument {
 export function parseStoreDocument(text: string, label: string, now: string = nowIso()): StoreDocument {
   let value: unknown;
   try {
-    value = JSON.parse(text);
+    // A text editor may have put a byte-order mark before it; RFC 8259 lets a reader ignore one.
+    value = JSON.parse(text.startsWith("\uFEFF") ? text.slice(1) : text);
   } catch {
     throw new Error(`${label} 不是有效的 JSON`);
   }

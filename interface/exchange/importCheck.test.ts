@@ -70,6 +70,25 @@ describe("whole-file refusals", () => {
     expect(report.errors[0]?.message).toMatch(/^文件不是有效的 JSON：.+/);
   });
 
+  test("nesting deeper than the limit is refused as a whole file, never thrown, wherever it sits", () => {
+    const nested = (levels: number) => "[".repeat(levels) + "]".repeat(levels);
+    const deep = nested(100_000);
+    const texts = [
+      deep,
+      `{"format": ${deep}, "version": 1, "records": []}`,
+      `{"format": "lanxi-kb", "version": 1, "records": [{"content": "两只鸟", "shu": 7, "tags": ${deep}}]}`,
+      `{"format": "lanxi-kb", "version": 1, "records": [{"content": "两只鸟", "shu": 7}], "extra": ${nested(64)}}`,
+    ];
+    for (const text of texts) {
+      const message = "文件的嵌套层级太深（超过 64 层），不是一份有效的导入数据。";
+      const report = checkImportText(text, known);
+      expect(report).toMatchObject({ ok: false, total: 0, valid: [], predictions: [], warnings: [], summary: message });
+      expect(report.errors).toEqual([{ row: 0, field: "", level: "error", code: "nesting_too_deep", message }]);
+    }
+    // The outermost object is level 1: 63 more levels inside it are still within the limit.
+    expect(checkImportText(JSON.stringify(file({ extra: JSON.parse(nested(63)) })), known).ok).toBe(true);
+  });
+
   test("a byte order mark before the JSON is skipped", () => {
     expect(checkImportText(`\uFEFF${JSON.stringify(file({}))}`, known).ok).toBe(true);
   });

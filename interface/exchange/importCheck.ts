@@ -19,6 +19,31 @@ function refusal(log: IssueLog, code: string, message: string, ...value: [unknow
   return { ok: false, total: 0, valid: [], predictions: [], errors: log.errors, warnings: log.warnings, summary: message };
 }
 
+/** How deep arrays and objects may nest in an exchange file; a real one nests four levels. */
+const MAX_IMPORT_DEPTH = 64;
+
+const NESTING_MESSAGE = `文件的嵌套层级太深（超过 ${MAX_IMPORT_DEPTH} 层），不是一份有效的导入数据。`;
+
+/**
+ * Whether arrays and objects nest deeper than `max` levels (the outermost one is
+ * level 1). It keeps its own stack and goes no deeper than `max + 1`, so no depth
+ * of input can overflow the call stack, as a recursive walk (JSON.stringify) would.
+ *
+ * @example
+ *   nestsDeeperThan([[1]], 2); // false
+ *   nestsDeeperThan([[[1]]], 2); // true
+ */
+function nestsDeeperThan(value: unknown, max: number): boolean {
+  const pending: [unknown, number][] = [[value, 1]];
+  for (let next = pending.pop(); next !== undefined; next = pending.pop()) {
+    const [item, level] = next;
+    if (typeof item !== "object" || item === null) continue;
+    if (level > max) return true;
+    for (const child of Array.isArray(item) ? item : Object.values(item)) pending.push([child, level + 1]);
+  }
+  return false;
+}
+
 /** A JSON value as it reads in a message: a text as it stands, anything else as JSON. */
 function asText(value: unknown): string {
   return typeof value === "string" ? value : JSON.stringify(value);
@@ -41,9 +66,10 @@ function summaryOf(total: number, valid: ImportRow[], predictions: ImportedPredi
 }
 
 /**
- * Checks a parsed exchange file. Whole-file checks come first and the first that
- * fails refuses the file; then the predictions, the sources table and every record
- * entry are read. Never throws on content: every fault becomes an issue.
+ * Checks a parsed exchange file. Whole-file checks come first (nesting deeper than
+ * `MAX_IMPORT_DEPTH` before any other) and the first that fails refuses the file;
+ * then the predictions, the sources table and every record entry are read. Never
+ * throws on content: every fault becomes an issue.
  *
  * @example
  *   checkImportDocument({ format: "lanxi-kb", version: "1", records: [{ content: "两只鸟", shu: 7 }] }, {}).summary;
@@ -52,6 +78,7 @@ function summaryOf(total: number, valid: ImportRow[], predictions: ImportedPredi
  */
 export function checkImportDocument(value: unknown, known: KnownNames): ImportReport {
   const log = new IssueLog();
+  if (nestsDeeperThan(value, MAX_IMPORT_DEPTH)) return refusal(log, "nesting_too_deep", NESTING_MESSAGE);
   if (!isJsonObject(value)) return refusal(log, "format_not_object", "文件内容不是一份有效的导入数据（应该是一个 JSON 对象）。");
   const { format, version, records } = value;
   if (format !== EXCHANGE_FORMAT) {
@@ -106,6 +133,8 @@ export function checkImportText(text: string, known: KnownNames): ImportReport {
     value = JSON.parse(text.startsWith("\uFEFF") ? text.slice(1) : text);
   } catch (error) {
     const log = new IssueLog();
+    // An engine whose parser recurses runs out of stack on deep nesting before any syntax fault.
+    if (error instanceof RangeError) return refusal(log, "nesting_too_deep", NESTING_MESSAGE);
     const reason = error instanceof Error ? error.message : String(error);
     log.error(0, "", "json_syntax", `文件不是有效的 JSON：${reason}`);
     return { ok: false, total: 0, valid: [], predictions: [], errors: log.errors, warnings: [], summary: "文件不是有效的 JSON，无法读取。" };
