@@ -10,8 +10,9 @@ CPP_SOURCES      = $(shell find lib host server bench -name '*.cpp' -o -name '*.
 UI_DIR    := $(BUILD)/interface
 HOST_BIN  := $(HOST_DIR)/host/chengchuan-mingjian
 XVFB      := xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session --
+PACKAGE_DIR := $(BUILD)/packages
 
-.PHONY: run test web web-demo interface-demo deps server-deps interface host host-asan servers servers-asan test-servers bench-servers lint lint-cpp check-interface test-unit test-host test-browser test-editor test-desktop bench clean
+.PHONY: run test web web-demo interface-demo deps server-deps interface host host-asan servers servers-asan test-servers bench-servers lint lint-cpp check-interface test-unit test-host test-browser test-editor test-desktop package test-package bench clean
 
 run: deps interface host
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
@@ -91,7 +92,19 @@ test-editor: interface servers
 test-desktop: host
 	LANXI_HOST_BUILD=$(HOST_DIR)/host $(XVFB) npx vitest run -c tests/desktop/vitest.config.ts
 
-test: lint test-unit test-host test-servers test-browser test-editor test-desktop
+# The Debian packages into build/packages: chengchuan-mingjian from the host build and
+# lanxi-server from the server build, with the interface build as its editor page's folder.
+package: host servers
+	cmake -S . -B $(SERVER_DIR) -DLANXI_INTERFACE_DIR=$(CURDIR)/$(UI_DIR) >/dev/null
+	cpack --config $(HOST_DIR)/CPackConfig.cmake -B $(PACKAGE_DIR)
+	cpack --config $(SERVER_DIR)/CPackConfig.cmake -B $(PACKAGE_DIR)
+
+# Both packages unpacked into a scratch root: the validators, the files' places, the
+# installed program's window under Xvfb, the packaged server on its example configuration.
+test-package: package
+	LANXI_PACKAGES=$(PACKAGE_DIR) $(XVFB) npx vitest run -c tests/package/vitest.config.ts
+
+test: lint test-unit test-host test-servers test-browser test-editor test-desktop test-package
 
 bench: host
 	cmake --build $(HOST_DIR) --target benchmarks

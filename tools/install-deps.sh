@@ -7,6 +7,8 @@ set -euo pipefail
 server_packages=(
   build-essential cmake ninja-build git
   libboost-dev libssl-dev openssl libsimdjson-dev nlohmann-json3-dev libgtest-dev libgmock-dev
+  # CPack reads the binaries' libraries with it (make package).
+  file
 )
 desktop_packages=(
   pkg-config clang-format
@@ -15,6 +17,8 @@ desktop_packages=(
   chromium webkit2gtk-driver xvfb xauth dbus dbus-x11 x11-utils libglib2.0-bin procps strace
   # Chromium and WebKit draw the interface's Chinese with it in tests and screenshots.
   fonts-noto-cjk
+  # The icons rendered from host/icons/icon.svg, and the package's desktop files checked.
+  librsvg2-bin desktop-file-utils appstream
 )
 
 servers_only=false

@@ -1,0 +1,183 @@
+import { type ChildProcess, execFileSync, spawn, spawnSync } from "node:child_process";
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { request } from "node:https";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import { pngSize } from "../../tools/icon-files.mjs";
+import { version } from "../../package.json";
+
+const appId = "com.chengchuan.mingjian";
+const packages = resolve(process.env.LANXI_PACKAGES ?? "build/packages");
+
+/** The package file of this version (`make package` makes both). */
+function packageFile(name: string): string {
+  const file = join(packages, `${name}_${version}_amd64.deb`);
+  if (!existsSync(file)) throw new Error(`${file} is missing: run make package`);
+  return file;
+}
+
+/** What a tool says and whether it was content, for the checks that run Debian's validators. */
+function run(command: string, args: string[]): { status: number | null; output: string } {
+  const result = spawnSync(command, args, { encoding: "utf8" });
+  return { status: result.status, output: `${result.stdout}${result.stderr}` };
+}
+
+function control(file: string, field: string): string {
+  return execFileSync("dpkg-deb", ["--field", file, field], { encoding: "utf8" }).trim();
+}
+
+/** The package unpacked as dpkg would lay it out, in a scratch root of its own. */
+function unpack(file: string): string {
+  const root = mkdtempSync(join(tmpdir(), "lanxi-package-"));
+  execFileSync("dpkg-deb", ["-x", file, root]);
+  return root;
+}
+
+async function until<T>(what: string, probe: () => T | undefined, seconds = 30): Promise<T> {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const found = probe();
+    if (found !== undefined) return found;
+    if (Date.now() > end) throw new Error(`gave up waiting for ${what}`);
+    await new Promise((wait) => setTimeout(wait, 200));
+  }
+}
+
+describe("the desktop package chengchuan-mingjian", () => {
+  const file = packageFile("chengchuan-mingjian");
+  let root: string;
+  beforeAll(() => {
+    root = unpack(file);
+  });
+  afterAll(() => rmSync(root, { recursive: true, force: true }));
+
+  test("its desktop entry and metainfo pass Debian's validators and name the same program", () => {
+    const entry = join(root, `usr/share/applications/${appId}.desktop`);
+    const metainfo = join(root, `usr/share/metainfo/${appId}.metainfo.xml`);
+    expect(run("desktop-file-validate", [entry])).toEqual({ status: 0, output: "" });
+    const appstream = run("appstreamcli", ["validate", "--no-net", metainfo]);
+    expect(appstream.status, appstream.output).toBe(0);
+
+    const fields = Object.fromEntries(
+      readFileSync(entry, "utf8")
+        .split("\n")
+        .filter((line) => line.includes("="))
+        .map((line) => line.split(/=(.*)/s, 2)),
+    );
+    expect(fields).toMatchObject({ Name: "澄川札记", "Name[zh_CN]": "澄川札记", Icon: appId, StartupWMClass: appId, Exec: "chengchuan-mingjian" });
+    const xml = readFileSync(metainfo, "utf8");
+    expect(xml).toContain(`<launchable type="desktop-id">${appId}.desktop</launchable>`);
+    expect(xml).toContain(`<release version="${version}"`);
+  });
+
+  test("its files land where the desktop looks for them", () => {
+    expect(existsSync(join(root, "usr/bin/chengchuan-mingjian"))).toBe(true);
+    // Only the users' program: the test builds stay out of the package.
+    expect(readdirSync(join(root, "usr/bin"))).toEqual(["chengchuan-mingjian"]);
+    for (const size of [16, 24, 32, 48, 64, 128, 256, 512]) {
+      const icon = readFileSync(join(root, `usr/share/icons/hicolor/${size}x${size}/apps/${appId}.png`));
+      expect(pngSize(icon)).toEqual({ width: size, height: size });
+    }
+    expect(readFileSync(join(root, `usr/share/icons/hicolor/scalable/apps/${appId}.svg`), "utf8")).toContain("<svg");
+  });
+
+  test("its dependencies are computed, with glib-networking depended on and the CJK font recommended", () => {
+    const depends = control(file, "Depends").split(/,\s*/);
+    expect(depends).toContain("glib-networking");
+    expect(depends.some((dependency) => dependency.startsWith("libwebkit2gtk-4.1-0"))).toBe(true);
+    expect(control(file, "Recommends")).toBe("fonts-noto-cjk");
+    expect(control(file, "Version")).toBe(version);
+  });
+
+  describe("the installed program", () => {
+    let host: ChildProcess | undefined;
+    let home: string;
+    afterAll(async () => {
+      if (host && host.exitCode === null) {
+        const ended = new Promise((done) => host?.once("exit", done));
+        host.kill("SIGTERM");
+        await ended;
+      }
+      rmSync(home, { recursive: true, force: true });
+    });
+
+    test("starts, shows its window under the desktop entry's class, and its interface writes the notebook", async () => {
+      home = mkdtempSync(join(tmpdir(), "lanxi-installed-"));
+      host = spawn(join(root, "usr/bin/chengchuan-mingjian"), [], {
+        env: { ...process.env, XDG_DATA_HOME: join(home, "data"), XDG_CACHE_HOME: join(home, "cache"), WEBKIT_DISABLE_DMABUF_RENDERER: "1" },
+        stdio: "ignore",
+      });
+      // The window as the window manager sees it: its id, title and WM_CLASS.
+      const window = await until("the window", () => {
+        const tree = execFileSync("xwininfo", ["-root", "-tree"], { encoding: "utf8" });
+        return /^\s*(0x[0-9a-f]+) "澄川札记": \("com\.chengchuan\.mingjian" "[^"]*"\)\s+1280x840/m.exec(tree)?.[1];
+      });
+      expect(execFileSync("xwininfo", ["-id", window], { encoding: "utf8" })).toContain("Map State: IsViewable");
+      // The first start's built-in records reach the data file only through the page's
+      // bridge: the embedded interface loaded and ran inside the installed binary.
+      const store = join(home, "data", appId, "store.json");
+      const saved = await until("the data file", () => (existsSync(store) ? readFileSync(store, "utf8") : undefined));
+      expect(JSON.parse(saved)).toMatchObject({ format: "lanxi-store", version: 1 });
+    });
+  });
+});
+
+describe("the server package lanxi-server", () => {
+  const file = packageFile("lanxi-server");
+  let root: string;
+  beforeAll(() => {
+    root = unpack(file);
+  });
+  afterAll(() => rmSync(root, { recursive: true, force: true }));
+
+  test("runs as a service of its own user with its data under /var/lib", () => {
+    const unit = readFileSync(join(root, "lib/systemd/system/lanxi-server.service"), "utf8");
+    expect(unit).toMatch(/^User=lanxi-server$/m);
+    expect(unit).toMatch(/^ExecStart=\/usr\/bin\/lanxi-server --config \/etc\/lanxi-server\/server.json$/m);
+    expect(unit).toMatch(/^StateDirectory=lanxi-server$/m);
+    expect(existsSync(join(root, "usr/bin/lanxi-server"))).toBe(true);
+    const config = JSON.parse(readFileSync(join(root, "etc/lanxi-server/server.json"), "utf8"));
+    expect(config).toMatchObject({ data_dir: "/var/lib/lanxi-server", token_file: "/etc/lanxi-server/tokens.txt" });
+    expect(existsSync(join(root, config.editing.static_dir.slice(1), "viewer.html"))).toBe(true);
+    expect(control(file, "Depends")).toMatch(/^adduser, ssl-cert, .*libssl3/);
+  });
+
+  test("ships no token: the example file holds only comments and no token file is packaged", () => {
+    const example = readFileSync(join(root, "usr/share/doc/lanxi-server/examples/tokens.txt.example"), "utf8");
+    expect(example.split("\n").filter((line) => line.trim() && !line.startsWith("#"))).toEqual([]);
+    expect(existsSync(join(root, "etc/lanxi-server/tokens.txt"))).toBe(false);
+  });
+
+  test("the packaged server starts from the example configuration and serves the editor page", async () => {
+    // The example's own settings, with its machine paths moved into a scratch folder.
+    const example = JSON.parse(readFileSync(join(root, "etc/lanxi-server/server.json"), "utf8")) as { [key: string]: unknown };
+    const editing = example.editing as { static_dir: string };
+    const machinePaths = ["listen", "tls", "data_dir", "token_file"];
+    const settings = Object.fromEntries(Object.entries(example).filter(([key]) => !machinePaths.includes(key)));
+    process.env.LANXI_SERVER = join(root, "usr/bin/lanxi-server");
+    // Imported here: the fixture reads LANXI_SERVER when it loads.
+    const { startLanxiServer } = await import("../fixtures/lanxiServer");
+    const server = await startLanxiServer({
+      tokens: ["backup lanxibk-0123456789abcdef0123456789abcdef", "edit lanxied-0123456789abcdef0123456789abcdef"],
+      tls: true,
+      config: { ...settings, editing: { ...editing, enabled: true, static_dir: join(root, editing.static_dir) } },
+    });
+    try {
+      const page = await new Promise<{ status: number | undefined; body: string }>((done, fail) => {
+        const ca = readFileSync(join(server.folder, "tls/dev-cert.pem"));
+        request({ host: "127.0.0.1", port: server.port, path: "/viewer.html", ca }, (response) => {
+          let body = "";
+          response.on("data", (chunk: Buffer) => (body += chunk.toString()));
+          response.on("end", () => done({ status: response.statusCode, body }));
+        })
+          .on("error", fail)
+          .end();
+      });
+      expect(page.status).toBe(200);
+      expect(page.body).toBe(readFileSync(join(root, "usr/share/lanxi-server/interface/viewer.html"), "utf8"));
+    } finally {
+      await server.stop();
+    }
+  });
+});
