@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,42 @@ TEST_F(StoreTest, DataDirectoryIsLockedForOneHolderAtATime) {
   EXPECT_TRUE(after.held()) << "the lock ends with its holder";
   EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir()), fs::directory_iterator()), std::vector<fs::path>{})
       << "no lock file among the data";
+}
+
+/// This process's resident memory (Linux), in bytes.
+size_t resident_bytes() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0;
+  size_t resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+/// A valid document of about `bytes` bytes: many small records, as a notebook has.
+std::string large_document(size_t bytes) {
+  std::string text = "[";
+  const std::string record = R"({"id":"rec.0000","content":"鸟从东方飞来，落在第 3 位","shu":7,"tag_ids":["tag.1"]},)";
+  text.reserve(bytes + record.size());
+  while (text.size() < bytes) text += record;
+  text.back() = ']';
+  return text;
+}
+
+TEST_F(StoreTest, MemoryOfALargeSaveIsGivenBack) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine";
+#endif
+  save_ok("[1]");
+  save_ok("[2]");
+  const size_t before = resident_bytes();
+  {
+    const std::string document = large_document(64u << 20);
+    save_ok(document);
+    save_ok(document);  // the second also reads and judges the first as the current file
+  }
+  const size_t after = resident_bytes();
+  EXPECT_LT(after, before + (20u << 20)) << "resident before " << (before >> 20) << " MB, after " << (after >> 20)
+                                         << " MB";
 }
 
 /// Faults that only a system-call injection can cause. CTest runs these under

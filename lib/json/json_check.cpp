@@ -255,9 +255,13 @@ class FaultFinder {
 
 /// Parsers kept between calls: a parser's buffers grow to the largest document it
 /// has seen, and reusing them saves the page faults of a fresh multi-megabyte
-/// allocation on every save. Any thread may borrow one.
+/// allocation on every save. Any thread may borrow one. A parser grown past
+/// `kept_capacity` is let go instead of kept: after one huge document the process
+/// would otherwise hold several times its size for the rest of its life.
 class ParserPool {
  public:
+  static constexpr size_t kept_capacity = 8u << 20;
+
   std::unique_ptr<simdjson::dom::parser> borrow() {
     std::lock_guard lock(m_mutex);
     if (m_idle.empty()) return std::make_unique<simdjson::dom::parser>();
@@ -266,6 +270,7 @@ class ParserPool {
     return parser;
   }
   void give_back(std::unique_ptr<simdjson::dom::parser> parser) {
+    if (parser->capacity() > kept_capacity) return;
     std::lock_guard lock(m_mutex);
     m_idle.push_back(std::move(parser));
   }
