@@ -17,7 +17,7 @@ const noDom = {
 const nodeGlobals = { process: "readonly", console: "readonly", URL: "readonly" };
 
 export default tseslint.config(
-  { ignores: ["build/**", "node_modules/**", "test-results/**", "playwright-report/**"] },
+  { ignores: ["build/**", "node_modules/**", "test-results/**", "playwright-report/**", "**/*.tmp.*"] },
   js.configs.recommended,
   ...tseslint.configs.strict,
   {
