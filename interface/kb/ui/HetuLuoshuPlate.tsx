@@ -31,7 +31,8 @@ export function HetuLuoshuPlate() {
       </button>
       {full && (
         <FullScreenView title="河图洛书" onClose={() => setFull(false)} class="hetu-luoshu-full">
-          <div class="hetu-luoshu-full-scroll">
+          {/* A tab stop, so that the arrow keys scroll a drawing larger than the window. */}
+          <div class="hetu-luoshu-full-scroll" tabIndex={0} role="group" aria-label="河图洛书">
             <HetuLuoshuDrawing class="hetu-luoshu-full-drawing" />
           </div>
         </FullScreenView>

@@ -15,7 +15,7 @@ export function CompactDrawTags({ tag }: { tag: CompactDrawTag | undefined }) {
   if (!tag) return <span class="pc-muted">—</span>;
   return (
     <span class="pc-draw-tags">
-      <span class="pc-draw-kind" style={{ "--kind-tint": lotteryKind(tag.kind).color }}>
+      <span class={`pc-draw-kind is-${tag.kind}`} style={{ "--kind-tint": lotteryKind(tag.kind).color }}>
         {tag.kindLabel}
       </span>
       <span class={`pc-draw-tag is-${tag.style}${tag.hit ? "" : " is-miss"}`}>{tag.text}</span>
@@ -33,7 +33,7 @@ export function CompactDrawTags({ tag }: { tag: CompactDrawTag | undefined }) {
 export function FullDrawTags({ draw, onNumber }: { draw: FullDrawTags; onNumber: (linkId: string | null) => void }) {
   return (
     <div class="pc-draw-full">
-      <span class="pc-draw-kind" style={{ "--kind-tint": lotteryKind(draw.kind).color }}>
+      <span class={`pc-draw-kind is-${draw.kind}`} style={{ "--kind-tint": lotteryKind(draw.kind).color }}>
         {draw.kindLabel}
       </span>
       <span class="pc-draw-numbers">
