@@ -1,7 +1,7 @@
 import { AppInfo, withDeploymentSuffix } from "../data/appInfo";
 import { getRepository } from "../data/getRepository";
-import { isStressId, type Record } from "../data/record";
-import { listLiveRecords } from "../data/records";
+import { isStressId, type ReadonlyRecord } from "../data/record";
+import { readLiveRecords } from "../data/records";
 import { sampleContents } from "../data/samples";
 import { ensureTagsByName } from "../data/tags";
 import { guaIdByName, symbolIdByName } from "../kb/lookups";
@@ -60,14 +60,14 @@ function setFlag(context: SeedingContext, name: string): void {
  * The stored records that preset data leaves in place: everything outside the
  * "stress." namespace, live or deleted, except untouched samples when they go.
  */
-function userRecords(stored: readonly Record[], dropSamples: boolean): Record[] {
+function userRecords(stored: readonly ReadonlyRecord[], dropSamples: boolean): ReadonlyRecord[] {
   return stored.filter((record) => !isStressId(record.id) && !(dropSamples && sampleContents.has(record.content)));
 }
 
 /** Writes the user's records followed by the preset ones, in one `replaceAll`. */
-async function replacePresetRecords(preset: readonly Record[], dropSamples: boolean): Promise<void> {
+async function replacePresetRecords(preset: readonly ReadonlyRecord[], dropSamples: boolean): Promise<void> {
   const repository = getRepository();
-  const kept = userRecords(await repository.all(), dropSamples);
+  const kept = userRecords(await repository.readAll(), dropSamples);
   await repository.replaceAll([...kept, ...preset]);
 }
 
@@ -126,7 +126,7 @@ export async function loadDemoRecords(count: number = demoRecordCount, options: 
 
 /** Whether a notebook without a built-in dataset is still bare enough for the demo records. */
 async function readyForDemoRecords(): Promise<boolean> {
-  const live = await listLiveRecords();
+  const live = await readLiveRecords();
   if (live.length <= 9) return true;
   const onlySamples = live.every((record) => isStressId(record.id) || sampleContents.has(record.content));
   return onlySamples && live.length <= demoRecordCount + 9;

@@ -1,5 +1,5 @@
 import { RECORDS_STORE, TAGS_STORE, openDatabase, requestResult, transactionDone } from "./browserDatabase";
-import type { Record, Tag } from "./record";
+import type { ReadonlyRecord, Record, Tag } from "./record";
 import type { StorageBackend } from "./repository";
 
 /**
@@ -23,20 +23,25 @@ export class BrowserDatabaseStore implements StorageBackend {
     return requestResult((await this.store(RECORDS_STORE, "readonly")).getAll() as IDBRequest<Record[]>, "IndexedDB 操作失败");
   }
 
+  /** The database's values are fresh copies already: the same read as `all`. */
+  async readAll(): Promise<readonly ReadonlyRecord[]> {
+    return this.all();
+  }
+
   async get(id: string): Promise<Record | null> {
     const found = await requestResult((await this.store(RECORDS_STORE, "readonly")).get(id) as IDBRequest<Record | undefined>, "IndexedDB 操作失败");
     return found ?? null;
   }
 
-  async put(record: Record): Promise<void> {
+  async put(record: ReadonlyRecord): Promise<void> {
     await requestResult((await this.store(RECORDS_STORE, "readwrite")).put(record), "IndexedDB 操作失败");
   }
 
-  async putMany(records: readonly Record[]): Promise<void> {
+  async putMany(records: readonly ReadonlyRecord[]): Promise<void> {
     await this.writeAll(RECORDS_STORE, records, false, "批量写入失败");
   }
 
-  async replaceAll(records: readonly Record[]): Promise<void> {
+  async replaceAll(records: readonly ReadonlyRecord[]): Promise<void> {
     await this.writeAll(RECORDS_STORE, records, true, "替换失败");
   }
 

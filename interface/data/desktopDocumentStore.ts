@@ -1,6 +1,6 @@
-import { deepCopy } from "./copy";
+import { copyRecord, deepCopy } from "./copy";
 import { hostError, invokeHost, type LanxiHost } from "../platform/hostBridge";
-import type { Record, Tag } from "./record";
+import type { ReadonlyRecord, Record, Tag } from "./record";
 import type { StorageBackend } from "./repository";
 import { BACKUP_LABEL, STORE_LABEL, newStoreDocument, parseStoreDocument, type StoreDocument } from "./storeDocument";
 import { nowIso } from "./time";
@@ -17,6 +17,8 @@ import { nowIso } from "./time";
  */
 export class DesktopDocumentStore implements StorageBackend {
   private document: StoreDocument | null = null;
+  /** Where each record id first stands in the document's list: made when first needed, then kept up to date. */
+  private positions: Map<string, number> | null = null;
   private loading: Promise<void> | null = null;
   private writeQueue: Promise<unknown> = Promise.resolve();
 
@@ -81,28 +83,36 @@ export class DesktopDocumentStore implements StorageBackend {
   }
 
   async all(): Promise<Record[]> {
-    return (await this.ensureLoaded()).records.map(deepCopy);
+    return (await this.ensureLoaded()).records.map(copyRecord);
+  }
+
+  async readAll(): Promise<readonly ReadonlyRecord[]> {
+    return (await this.ensureLoaded()).records.slice();
   }
 
   async get(id: string): Promise<Record | null> {
-    const record = (await this.ensureLoaded()).records.find((entry) => entry.id === id);
-    return record ? deepCopy(record) : null;
+    const document = await this.ensureLoaded();
+    const index = this.recordPositions(document).get(id);
+    const record = index === undefined ? undefined : document.records[index];
+    return record ? copyRecord(record) : null;
   }
 
-  async put(record: Record): Promise<void> {
-    upsertAll((await this.ensureLoaded()).records, [record]);
+  async put(record: ReadonlyRecord): Promise<void> {
+    const document = await this.ensureLoaded();
+    upsertAll(document.records, [record], this.recordPositions(document), copyRecord);
     await this.persist();
   }
 
-  async putMany(records: readonly Record[]): Promise<void> {
+  async putMany(records: readonly ReadonlyRecord[]): Promise<void> {
     const document = await this.ensureLoaded();
     if (records.length === 0) return;
-    upsertAll(document.records, records);
+    upsertAll(document.records, records, this.recordPositions(document), copyRecord);
     await this.persist();
   }
 
-  async replaceAll(records: readonly Record[]): Promise<void> {
-    (await this.ensureLoaded()).records = records.map(deepCopy);
+  async replaceAll(records: readonly ReadonlyRecord[]): Promise<void> {
+    (await this.ensureLoaded()).records = records.map(copyRecord);
+    this.positions = null;
     await this.persist();
   }
 
@@ -113,27 +123,43 @@ export class DesktopDocumentStore implements StorageBackend {
   async putTags(tags: readonly Tag[]): Promise<void> {
     const document = await this.ensureLoaded();
     if (tags.length === 0) return;
-    upsertAll(document.tags, tags);
+    upsertAll(document.tags, tags, positionsOf(document.tags), deepCopy);
     await this.persist();
+  }
+
+  private recordPositions(document: StoreDocument): Map<string, number> {
+    this.positions ??= positionsOf(document.records);
+    return this.positions;
   }
 }
 
-/**
- * Replaces each entry with the same id in place, or appends a copy. One index
- * serves the whole batch, so an import of thousands of rows stays linear.
- */
-function upsertAll<T extends { id: string }>(list: T[], entries: readonly T[]): void {
+/** The position of each id's first entry. */
+function positionsOf(list: readonly { id: string }[]): Map<string, number> {
   const positions = new Map<string, number>();
-  list.forEach((existing, index) => {
-    if (!positions.has(existing.id)) positions.set(existing.id, index);
+  list.forEach((entry, index) => {
+    if (!positions.has(entry.id)) positions.set(entry.id, index);
   });
+  return positions;
+}
+
+/**
+ * Replaces each entry with the same id in place, or appends a copy, keeping
+ * `positions` (the index of `list`) up to date, so that a change of one record
+ * costs no walk over the whole notebook.
+ */
+function upsertAll<Stored extends { id: string }, Entry extends { id: string }>(
+  list: Stored[],
+  entries: readonly Entry[],
+  positions: Map<string, number>,
+  copy: (entry: Entry) => Stored,
+): void {
   for (const entry of entries) {
     const index = positions.get(entry.id);
     if (index === undefined) {
       positions.set(entry.id, list.length);
-      list.push(deepCopy(entry));
+      list.push(copy(entry));
     } else {
-      list[index] = deepCopy(entry);
+      list[index] = copy(entry);
     }
   }
 }

@@ -1,5 +1,5 @@
-import { deepCopy } from "./copy";
-import type { Record, Tag } from "./record";
+import { copyRecord, deepCopy } from "./copy";
+import type { ReadonlyRecord, Record, Tag } from "./record";
 import type { StorageBackend } from "./repository";
 
 /**
@@ -17,7 +17,11 @@ export class MemoryStore implements StorageBackend {
   private readonly tags = new Map<string, Tag>();
 
   async all(): Promise<Record[]> {
-    return [...this.records.values()].map(deepCopy);
+    return [...this.records.values()].map(copyRecord);
+  }
+
+  async readAll(): Promise<readonly ReadonlyRecord[]> {
+    return [...this.records.values()];
   }
 
   async get(id: string): Promise<Record | null> {
@@ -25,15 +29,15 @@ export class MemoryStore implements StorageBackend {
     return record ? deepCopy(record) : null;
   }
 
-  async put(record: Record): Promise<void> {
-    this.records.set(record.id, deepCopy(record));
+  async put(record: ReadonlyRecord): Promise<void> {
+    this.records.set(record.id, copyRecord(record));
   }
 
-  async putMany(records: readonly Record[]): Promise<void> {
-    for (const record of records) this.records.set(record.id, deepCopy(record));
+  async putMany(records: readonly ReadonlyRecord[]): Promise<void> {
+    for (const record of records) this.records.set(record.id, copyRecord(record));
   }
 
-  async replaceAll(records: readonly Record[]): Promise<void> {
+  async replaceAll(records: readonly ReadonlyRecord[]): Promise<void> {
     this.records.clear();
     await this.putMany(records);
   }

@@ -28,6 +28,15 @@ export interface Record {
 }
 
 /**
+ * A stored record as a read-only pass sees it (`readAll`): the back end's own
+ * value, shared rather than copied, so nothing may change it, its lists included.
+ *
+ * @example
+ *   const live = (await getRepository().readAll()).filter(isLive).length;
+ */
+export type ReadonlyRecord = { readonly [Key in keyof Record]: Record[Key] extends string[] ? readonly string[] : Record[Key] };
+
+/**
  * What a page hands to `saveRecord`. Absent id lists keep a changed record's lists;
  * an absent `source` keeps a changed record's source.
  *
@@ -65,7 +74,7 @@ export interface Tag {
  * @example
  *   isLive({ ...record, deleted_at: null }); // true
  */
-export function isLive(record: Record): boolean {
+export function isLive(record: Pick<ReadonlyRecord, "deleted_at">): boolean {
   return record.deleted_at === null || record.deleted_at === undefined;
 }
 

@@ -52,6 +52,7 @@ export function withChangeSignal(backend: StorageBackend): StorageBackend {
     };
   return {
     all: () => backend.all(),
+    readAll: () => backend.readAll(),
     get: (id) => backend.get(id),
     allTags: () => backend.allTags(),
     put: after((record) => backend.put(record)),

@@ -1,6 +1,7 @@
+import { copyRecord } from "./copy";
 import { getRepository } from "./getRepository";
 import { newRecordId } from "./ids";
-import { isLive, isStressId, type Record, type RecordInput } from "./record";
+import { isLive, isStressId, type ReadonlyRecord, type Record, type RecordInput } from "./record";
 import { compareRecords } from "./recordOrder";
 import { sampleRecords } from "./samples";
 import { dayPrecisionNoon, nowIso } from "./time";
@@ -91,13 +92,24 @@ export async function deleteRecord(id: string): Promise<void> {
 }
 
 /**
- * All live records in list order.
+ * All live records in list order, as copies of the page's own.
  *
  * @example
  *   (await listLiveRecords())[0]; // the latest record
  */
 export async function listLiveRecords(): Promise<Record[]> {
-  return (await getRepository().all()).filter(isLive).sort(compareRecords);
+  return (await readLiveRecords()).map(copyRecord).sort(compareRecords);
+}
+
+/**
+ * The live records in storage order, shared rather than copied, for passes that
+ * only read them (counts, indexes); pages use `listLiveRecords`.
+ *
+ * @example
+ *   (await readLiveRecords()).filter((record) => record.shu === 7).length;
+ */
+export async function readLiveRecords(): Promise<ReadonlyRecord[]> {
+  return (await getRepository().readAll()).filter(isLive);
 }
 
 /**
@@ -118,7 +130,9 @@ export async function getLiveRecord(id: string): Promise<Record | null> {
  *   await countLiveRecords(); // 9 after loadSampleRecords on an empty notebook
  */
 export async function countLiveRecords(): Promise<number> {
-  return (await getRepository().all()).filter(isLive).length;
+  let count = 0;
+  for (const record of await getRepository().readAll()) if (isLive(record)) count += 1;
+  return count;
 }
 
 /**
@@ -139,7 +153,7 @@ export async function clearAllRecords(): Promise<void> {
  */
 export async function removeStressRecords(): Promise<number> {
   const repository = getRepository();
-  const stored = await repository.all();
+  const stored = await repository.readAll();
   const kept = stored.filter((record) => !isStressId(record.id));
   const removed = stored.length - kept.length;
   if (removed > 0) await repository.replaceAll(kept);
@@ -169,6 +183,7 @@ export async function loadSampleRecords(): Promise<number> {
 /**
  * Moves every day-precision time that is not at 12:00 UTC to 12:00 UTC of its
  * local calendar date, tombstones included, in one write; answers how many changed.
+ * It reads the stored records without copying them: only corrected ones are new.
  *
  * @example
  *   await normalizeDayPrecision(); // 0 when every day time is already at noon UTC
@@ -176,8 +191,8 @@ export async function loadSampleRecords(): Promise<number> {
 export async function normalizeDayPrecision(): Promise<number> {
   const repository = getRepository();
   const now = nowIso();
-  const corrected: Record[] = [];
-  for (const record of await repository.all()) {
+  const corrected: ReadonlyRecord[] = [];
+  for (const record of await repository.readAll()) {
     if (record.occurred_precision !== "day" || record.occurred_at === null) continue;
     const noon = dayPrecisionNoon(record.occurred_at);
     if (noon !== null) corrected.push({ ...record, occurred_at: noon, updated_at: now });

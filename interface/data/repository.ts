@@ -1,8 +1,8 @@
-import type { Record, Tag } from "./record";
+import type { ReadonlyRecord, Record, Tag } from "./record";
 
 /**
  * The storage of records; every back end offers these operations and hands out
- * and stores deep copies.
+ * and stores deep copies, except `readAll`, which is for passes that only read.
  *
  * @example
  *   const repository: RecordRepository = new MemoryStore();
@@ -12,13 +12,19 @@ import type { Record, Tag } from "./record";
 export interface RecordRepository {
   /** Every stored record, tombstones included, in the back end's order. */
   all(): Promise<Record[]>;
+  /**
+   * The records of `all`, in its order, without copying them: counts, indexes,
+   * exports and start-up corrections walk them; a page receives copies instead.
+   * The list is the caller's own, the records in it are not.
+   */
+  readAll(): Promise<readonly ReadonlyRecord[]>;
   get(id: string): Promise<Record | null>;
-  /** Inserts, or replaces the record with the same id. */
-  put(record: Record): Promise<void>;
+  /** Inserts (a copy), or replaces the record with the same id. */
+  put(record: ReadonlyRecord): Promise<void>;
   /** As `put` for each, written together. */
-  putMany(records: readonly Record[]): Promise<void>;
-  /** Afterwards exactly these records are stored. */
-  replaceAll(records: readonly Record[]): Promise<void>;
+  putMany(records: readonly ReadonlyRecord[]): Promise<void>;
+  /** Afterwards exactly these records (copies of them) are stored. */
+  replaceAll(records: readonly ReadonlyRecord[]): Promise<void>;
 }
 
 /**

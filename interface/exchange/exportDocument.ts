@@ -1,6 +1,6 @@
 import { AppInfo } from "../data/appInfo";
 import { getRepository } from "../data/getRepository";
-import type { Record } from "../data/record";
+import type { ReadonlyRecord, Record } from "../data/record";
 import { tagNameMap } from "../data/tags";
 import { guaNameById, symbolNameById } from "../kb/lookups";
 import type { ExportedPrediction } from "../lottery/prediction";
@@ -56,7 +56,7 @@ function namesOf(ids: readonly string[], names: ReadonlyMap<string, string>): st
   return found;
 }
 
-function recordEntry(record: Record, sourceId: string | undefined, tagNames: ReadonlyMap<string, string>): ExchangeRecord {
+function recordEntry(record: ReadonlyRecord, sourceId: string | undefined, tagNames: ReadonlyMap<string, string>): ExchangeRecord {
   // Members are added one by one in the file's order; optional ones only when they have a value.
   const entry: Partial<ExchangeRecord> = { id: record.id, content: record.content };
   if (sourceId !== undefined) entry.source_id = sourceId;
@@ -74,7 +74,7 @@ function recordEntry(record: Record, sourceId: string | undefined, tagNames: Rea
 
 /** What an export document is made of. */
 export interface ExportContents {
-  records: readonly Record[];
+  records: readonly ReadonlyRecord[];
   tagNames: ReadonlyMap<string, string>;
   predictions: readonly ExportedPrediction[];
   exportedAt: Date;
@@ -112,6 +112,6 @@ export function exportDocumentOf(contents: ExportContents): ExchangeFile {
  *   document.records.length; // live records and tombstones
  */
 export async function buildExportDocument(exportedAt: Date = new Date()): Promise<ExchangeFile> {
-  const [records, tagNames] = [await getRepository().all(), await tagNameMap()];
+  const [records, tagNames] = [await getRepository().readAll(), await tagNameMap()];
   return exportDocumentOf({ records, tagNames, predictions: exportPredictions(), exportedAt });
 }

@@ -9,7 +9,7 @@ afterEach(() => {
 
 function failingWith(reason: unknown): RecordRepository {
   const store = new MemoryStore();
-  store.all = () => Promise.reject(reason);
+  store.readAll = () => Promise.reject(reason);
   return store;
 }
 
@@ -32,7 +32,7 @@ describe("probeStorage", () => {
   it("gives up after 5000 ms on storage that never answers", async () => {
     vi.useFakeTimers();
     const never = new MemoryStore();
-    never.all = () => new Promise(() => undefined);
+    never.readAll = () => new Promise(() => undefined);
     const probe = probeStorage(target(never));
     await vi.advanceTimersByTimeAsync(STORAGE_TIMEOUT_MS - 1);
     let settled = false;

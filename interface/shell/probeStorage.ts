@@ -16,7 +16,7 @@ export interface ProbeTarget {
 const pageTarget: ProbeTarget = { hasIndexedDatabase, repository: getRepository, timeoutMs: STORAGE_TIMEOUT_MS };
 
 /**
- * Opens storage by reading every record, against a timer: not ok without an
+ * Opens storage by reading every record (without copying them), against a timer: not ok without an
  * indexed database at all (on the desktop too), on a failure or when the timer
  * ends first. The timer is not cancelled; when storage answers first it ends unobserved.
  *
@@ -30,7 +30,7 @@ export async function probeStorage(target: ProbeTarget = pageTarget): Promise<Pr
     setTimeout(() => reject(new Error("打开本地存储超时")), target.timeoutMs);
   });
   try {
-    await Promise.race([Promise.resolve().then(() => target.repository().all()), timeout]);
+    await Promise.race([Promise.resolve().then(() => target.repository().readAll()), timeout]);
     return { ok: true };
   } catch (error) {
     return { ok: false, detail: error instanceof Error ? error.message : String(error) };

@@ -1,4 +1,4 @@
-import type { Record, Tag } from "../../interface/data/record";
+import type { ReadonlyRecord, Tag } from "../../interface/data/record";
 import type { StorageBackend } from "../../interface/data/repository";
 import { storedRecord } from "../fixtures/records";
 
@@ -19,8 +19,8 @@ function same(actual: unknown, expected: unknown, what: string): void {
 }
 
 /** The back end's order is its own; the contract compares by id. */
-const byId = (records: readonly Record[]) => [...records].sort((x, y) => (x.id < y.id ? -1 : x.id > y.id ? 1 : 0));
-const pairs = (records: readonly Record[]) => byId(records).map((record) => [record.id, record.shu]);
+const byId = (records: readonly ReadonlyRecord[]) => [...records].sort((x, y) => (x.id < y.id ? -1 : x.id > y.id ? 1 : 0));
+const pairs = (records: readonly ReadonlyRecord[]) => byId(records).map((record) => [record.id, record.shu]);
 
 const tag = (id: string, name: string): Tag => ({ id, name, color: null, created_at: "2026-01-01T00:00:00.000Z" });
 
@@ -87,6 +87,33 @@ export const storageBackendContract: readonly BackendCase[] = [
       await backend.putTags([label]);
       label.name = "改过";
       same((await backend.allTags())[0]?.name, "白鹭", "tag name");
+    },
+  },
+  {
+    name: "readAll walks what all answers, tombstones included, in the same order",
+    async run(backend) {
+      same(await backend.readAll(), [], "readAll of an empty store");
+      await backend.putMany([storedRecord({ id: "rec.b" }), storedRecord({ id: "rec.t", deleted_at: "2026-02-01T00:00:00.000Z" }), storedRecord({ id: "rec.a" })]);
+      await backend.put(storedRecord({ id: "rec.b", shu: 3 }));
+      same(await backend.readAll(), await backend.all(), "readAll");
+      await backend.replaceAll([storedRecord({ id: "rec.c" })]);
+      await backend.put(storedRecord({ id: "rec.c", shu: 4 }));
+      await backend.put(storedRecord({ id: "rec.d" }));
+      same(pairs(await backend.readAll()), [["rec.c", 4], ["rec.d", 18]], "readAll after replaceAll and two puts");
+    },
+  },
+  {
+    name: "the list readAll answers is the caller's, and a later change does not reach it",
+    async run(backend) {
+      await backend.putMany([storedRecord({ id: "rec.a" }), storedRecord({ id: "rec.b" })]);
+      const list = (await backend.readAll()) as ReadonlyRecord[];
+      list.splice(0, 1);
+      same(pairs(await backend.readAll()), [["rec.a", 18], ["rec.b", 18]], "storage after the list was cut");
+      const before = await backend.readAll();
+      await backend.put(storedRecord({ id: "rec.a", shu: 5 }));
+      await backend.put(storedRecord({ id: "rec.c" }));
+      same(pairs(before), [["rec.a", 18], ["rec.b", 18]], "the earlier list");
+      same(pairs(await backend.readAll()), [["rec.a", 5], ["rec.b", 18], ["rec.c", 18]], "a new list");
     },
   },
   {
