@@ -1,6 +1,7 @@
 import { fileURLToPath } from "node:url";
 import { defineConfig } from "vitest/config";
 import { readBackupSettings } from "./tools/backupSettings.mjs";
+import { offlineBuild } from "./tools/offline-build.mjs";
 
 // Two pages in one build folder: the interface's start page (`vite build`) and the
 // standalone editor page "viewer.html" (`vite build --mode editor`, run second, which
@@ -15,6 +16,19 @@ export default defineConfig(({ mode }) => {
     define: { __LANXI_BACKUP__: JSON.stringify(readBackupSettings()) },
     base: "./",
     publicDir: false,
+    // The browser build works offline: manifest, icons and the service worker "sw.js".
+    plugins: editor
+      ? []
+      : [
+          offlineBuild({
+            worker: fileURLToPath(new URL("interface/shell/offlineWorker.ts", import.meta.url)),
+            name: "澄川札记",
+            description: "澄川札记 · 术数记录与查证",
+            themeColor: "#FFFFFF",
+            svgIcon: fileURLToPath(new URL("host/icons/icon.svg", import.meta.url)),
+            pngIcon: fileURLToPath(new URL("host/icons/128x128@2x.png", import.meta.url)),
+          }),
+        ],
     oxc: { jsx: { runtime: "automatic", importSource: "preact" } },
     build: {
       // LANXI_UI_OUT (a folder of the repository) lets parallel builds and test runs keep apart.

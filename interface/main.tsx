@@ -2,7 +2,9 @@ import "./shell/theme.css";
 import "./shell/frame/base.css";
 import { setDesktopStartAddress } from "./shell/navigation";
 import { startInterface } from "./shell/frame/startInterface";
+import { registerOfflineWorker } from "./shell/frame/registerOfflineWorker";
 
 // The desktop opens on its workspace; this runs while the module loads, before start-up.
 setDesktopStartAddress();
 void startInterface();
+registerOfflineWorker();

@@ -63,7 +63,11 @@ function cppString(text) {
   return JSON.stringify(text); // a JSON string of printable ASCII is a valid C++ literal
 }
 
-const files = listFiles(inputDir).sort();
+// The browser build's service worker stays out: WebKit runs none on the host's own scheme.
+const leftOut = new Set(["sw.js"]);
+const files = listFiles(inputDir)
+  .filter((path) => !leftOut.has(relative(inputDir, path)))
+  .sort();
 const arrays = [];
 const entries = [];
 files.forEach((path, index) => {

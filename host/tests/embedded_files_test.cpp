@@ -16,8 +16,9 @@ TEST(EmbeddedFiles, EveryFileOfTheInterfaceBuildDecompressesToItsBytes) {
   size_t on_disk = 0;
   for (const auto& entry : fs::recursive_directory_iterator(build)) {
     if (!entry.is_regular_file()) continue;
-    ++on_disk;
     const std::string path = "/" + fs::relative(entry.path(), build).generic_string();
+    if (path == "/sw.js") continue;  // the browser build's service worker, left out
+    ++on_disk;
     const embed::EmbeddedFile* file = find_embedded(embed::interface_files(), path);
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(file->path, path);
@@ -29,7 +30,8 @@ TEST(EmbeddedFiles, EveryFileOfTheInterfaceBuildDecompressesToItsBytes) {
 }
 
 TEST(EmbeddedFiles, UnknownPathsGetTheStartPage) {
-  for (const char* path : {"/", "/#/pc", "/r/rec.1", "/nothing.js", ""}) {
+  // "/sw.js" too: the host embeds no service worker, so a request for it finds the start page.
+  for (const char* path : {"/", "/#/pc", "/r/rec.1", "/nothing.js", "", "/sw.js"}) {
     const embed::EmbeddedFile* file = find_embedded(embed::interface_files(), path);
     ASSERT_NE(file, nullptr) << path;
     EXPECT_EQ(file->path, "/index.html") << path;

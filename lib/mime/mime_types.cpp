@@ -6,7 +6,7 @@
 namespace lanxi::mime {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 15> types_by_extension{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 16> types_by_extension{{
     {".html", "text/html; charset=utf-8"},
     {".js", "text/javascript; charset=utf-8"},
     {".mjs", "text/javascript; charset=utf-8"},
@@ -22,6 +22,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 15> types_by
     {".woff", "font/woff"},
     {".txt", "text/plain; charset=utf-8"},
     {".map", "application/json; charset=utf-8"},
+    {".webmanifest", "application/manifest+json; charset=utf-8"},
 }};
 
 }  // namespace

@@ -19,6 +19,7 @@ TEST(MimeTypes, ByExtension) {
       {"/assets/hetu-luoshu.svg", "image/svg+xml"},
       {"/assets/xiangwei.png", "image/png"},
       {"/assets/suanshu.webp", "image/webp"},
+      {"/manifest.webmanifest", "application/manifest+json; charset=utf-8"},
       {"/LICENSE", "application/octet-stream"},
       {"/assets.v2/LICENSE", "application/octet-stream"},
   };
