@@ -1,6 +1,8 @@
 // The two icon containers the bundle needs, both plain wrappers around PNG images:
 // Windows' .ico (PNG entries, read since Windows Vista) and macOS' .icns.
 
+import { Buffer } from "node:buffer";
+
 /** The .icns type of each pixel size; a size with two types is written under both (1x and 2x). */
 export const ICNS_TYPES = [
   ["icp4", 16],

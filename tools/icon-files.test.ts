@@ -12,7 +12,7 @@ function icnsEntries(file: Buffer): [string, number][] {
   expect(file.toString("latin1", 0, 4)).toBe("icns");
   expect(file.readUInt32BE(4)).toBe(file.length);
   const entries: [string, number][] = [];
-  for (let at = 8; at < file.length; ) {
+  for (let at = 8; at < file.length;) {
     const length = file.readUInt32BE(at + 4);
     entries.push([file.toString("latin1", at, at + 4), pngSize(file.subarray(at + 8, at + length)).width]);
     at += length;
@@ -34,8 +34,17 @@ describe("icon containers", () => {
   test("an .icns file holds every 1x and 2x type with a PNG of its size", () => {
     // Apple's PNG types and the pixels each one stands for.
     expect(icnsEntries(icnsFile(images(ICNS_SIZES)))).toEqual([
-      ["icp4", 16], ["icp5", 32], ["ic11", 32], ["icp6", 64], ["ic12", 64], ["ic07", 128],
-      ["ic08", 256], ["ic13", 256], ["ic09", 512], ["ic14", 512], ["ic10", 1024],
+      ["icp4", 16],
+      ["icp5", 32],
+      ["ic11", 32],
+      ["icp6", 64],
+      ["ic12", 64],
+      ["ic07", 128],
+      ["ic08", 256],
+      ["ic13", 256],
+      ["ic09", 512],
+      ["ic14", 512],
+      ["ic10", 1024],
     ]);
   });
 

@@ -149,7 +149,7 @@ describe("the server package lanxi-server", () => {
     expect(existsSync(join(root, "etc/lanxi-server/tokens.txt"))).toBe(false);
   });
 
-  test("the packaged server starts from the example configuration and serves the editor page", async () => {
+  test("the packaged server starts from the example configuration and serves the editor page and the offline build", async () => {
     // The example's own settings, with its machine paths moved into a scratch folder.
     const example = JSON.parse(readFileSync(join(root, "etc/lanxi-server/server.json"), "utf8")) as { [key: string]: unknown };
     const editing = example.editing as { static_dir: string };
@@ -164,18 +164,22 @@ describe("the server package lanxi-server", () => {
       config: { ...settings, editing: { ...editing, enabled: true, static_dir: join(root, editing.static_dir) } },
     });
     try {
-      const page = await new Promise<{ status: number | undefined; body: string }>((done, fail) => {
-        const ca = readFileSync(join(server.folder, "tls/dev-cert.pem"));
-        request({ host: "127.0.0.1", port: server.port, path: "/viewer.html", ca }, (response) => {
-          let body = "";
-          response.on("data", (chunk: Buffer) => (body += chunk.toString()));
-          response.on("end", () => done({ status: response.statusCode, body }));
-        })
-          .on("error", fail)
-          .end();
-      });
-      expect(page.status).toBe(200);
-      expect(page.body).toBe(readFileSync(join(root, "usr/share/lanxi-server/interface/viewer.html"), "utf8"));
+      const ca = readFileSync(join(server.folder, "tls/dev-cert.pem"));
+      const get = (path: string) =>
+        new Promise<{ status: number | undefined; type: string | undefined; body: string }>((done, fail) => {
+          request({ host: "127.0.0.1", port: server.port, path, ca }, (response) => {
+            let body = "";
+            response.on("data", (chunk: Buffer) => (body += chunk.toString()));
+            response.on("end", () => done({ status: response.statusCode, type: response.headers["content-type"], body }));
+          })
+            .on("error", fail)
+            .end();
+        });
+      const interfaceFile = (name: string) => readFileSync(join(root, "usr/share/lanxi-server/interface", name), "utf8");
+      expect(await get("/viewer.html")).toEqual({ status: 200, type: "text/html; charset=utf-8", body: interfaceFile("viewer.html") });
+      // The browser build's offline parts, which a browser takes only with these types.
+      expect(await get("/sw.js")).toEqual({ status: 200, type: "text/javascript; charset=utf-8", body: interfaceFile("sw.js") });
+      expect((await get("/manifest.webmanifest")).type).toBe("application/manifest+json; charset=utf-8");
     } finally {
       await server.stop();
     }
