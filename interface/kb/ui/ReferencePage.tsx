@@ -3,6 +3,7 @@ import { AppInfo } from "../../data/appInfo";
 import { EmptyState } from "../../shell/components/EmptyState";
 import { HighlightedText } from "../../shell/components/HighlightedText";
 import { PageHeader } from "../../shell/components/PageHeader";
+import { scrollBehavior } from "../../shell/motion";
 import { figureById, figureList } from "../figures";
 import { publicKnowledgeBase } from "../knowledgeBase";
 import { guaById } from "../lookups";
@@ -14,11 +15,10 @@ import { GuaRows, PalaceView } from "./ReferenceRows";
 import { ReferenceSection } from "./ReferenceSection";
 import "./ReferencePage.css";
 
-/** Brings a row into view on the next frame, once it has opened: smoothly, by the least movement. */
+/** Brings a row into view on the next frame, once it has opened: smoothly (unless less motion was asked for), by the least movement. */
 function scrollRowIntoView(id: string): void {
   requestAnimationFrame(() => {
-    const smooth = !window.matchMedia("(prefers-reduced-motion: reduce)").matches;
-    document.getElementById(id)?.scrollIntoView({ behavior: smooth ? "smooth" : "auto", block: "nearest" });
+    document.getElementById(id)?.scrollIntoView({ behavior: scrollBehavior(), block: "nearest" });
   });
 }
 

@@ -9,6 +9,7 @@ import { PageHeader } from "../../shell/components/PageHeader";
 import { SegmentedControl } from "../../shell/components/SegmentedControl";
 import { useRecordsQuery } from "../../shell/components/useAsync";
 import { useTheme } from "../../shell/components/useTheme";
+import { scrollBehavior } from "../../shell/motion";
 import { navigate } from "../../shell/navigation";
 import type { ComposePreset } from "../../shell/routes";
 import { drawRoles, kindNumberInk, lotteryKind } from "../kinds";
@@ -65,8 +66,7 @@ export function NumbersPage({ openRecord, newRecord }: NumbersPageActions) {
   const [scrollRequests, setScrollRequests] = useState(0);
   useEffect(() => {
     if (scrollRequests === 0) return;
-    const still = window.matchMedia("(prefers-reduced-motion: reduce)").matches;
-    detailRef.current?.scrollIntoView({ behavior: still ? "auto" : "smooth", block: "start" });
+    detailRef.current?.scrollIntoView({ behavior: scrollBehavior(), block: "start" });
   }, [scrollRequests]);
 
   const select = (next: NumbersSelection) => setState({ ...view, selection: next });

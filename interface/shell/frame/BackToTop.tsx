@@ -1,14 +1,15 @@
 import { useAnyFormOnScreen } from "../components/formOnScreen";
+import { scrollBehavior } from "../motion";
 import "./BackToTop.css";
 
-/** Scrolls the workspace's main and table areas when the workspace is on screen, else the window. */
+/** Scrolls the workspace's main and table areas when the workspace is on screen, else the window (smoothly, unless less motion was asked for). */
 function scrollToTop(): void {
   const areas = [...document.querySelectorAll<HTMLElement>(".pc-main, .pc-table")];
   if (areas.length === 0) {
-    window.scrollTo({ top: 0, behavior: "smooth" });
+    window.scrollTo({ top: 0, behavior: scrollBehavior() });
     return;
   }
-  for (const area of areas) area.scrollTo({ top: 0, behavior: "smooth" });
+  for (const area of areas) area.scrollTo({ top: 0, behavior: scrollBehavior() });
 }
 
 /**
