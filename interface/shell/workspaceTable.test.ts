@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import type { Record } from "../data/record";
 import { compareRecords } from "../data/recordOrder";
 import { storedRecord } from "../../tests/fixtures/records";
-import { prepareRecordList, type ListEntry } from "./recordList";
+import { entriesOfKind, prepareRecordList, queryHits, recordsForSearch, type ListEntry, type RecordList } from "./recordList";
 import {
   afterDelete,
   changeTableFilters,
@@ -21,7 +21,7 @@ import {
   settleTable,
   switchSection,
   tablePage,
-  tableRows,
+  tableRows as rowsOf,
   toggleHeader,
   toggleRow,
   turnPage,
@@ -41,6 +41,12 @@ const live = (records: Record[]) => prepareRecordList([...records].sort(compareR
 const many = (count: number) => Array.from({ length: count }, (_, index) => record((index % 49) + 1));
 const ids = (rows: readonly ListEntry[]) => rows.map((entry) => entry.record.id);
 const table = (state: Partial<TableState> = {}): TableState => ({ ...initialTableState, ...state });
+/** The rows as the page derives them, step by step. */
+function tableRows(list: RecordList, state: Pick<TableState, "query" | "kindFilter" | "roleFilter">) {
+  const kindEntries = entriesOfKind(list, state.kindFilter);
+  return rowsOf(list, kindEntries, queryHits(recordsForSearch(kindEntries, state.roleFilter), state.query));
+}
+const liveIds = (list: RecordList) => new Set(list.entries.map((entry) => entry.record.id));
 
 describe("pages of 50 rows", () => {
   const list = live(many(120));
@@ -71,7 +77,7 @@ describe("pages of 50 rows", () => {
     const state = table({ page: 2 });
     const shown = tablePage(tableRows(remaining, state), state.page);
     expect([pagerText(shown), shown.rows.length]).toEqual(["第 1 / 1 页", 40]);
-    const settled = settleTable(state, remaining, tableRows(remaining, state));
+    const settled = settleTable(state, tableRows(remaining, state), liveIds(remaining));
     expect(settled.page).toBe(0);
     // Rows that come back later do not jump the table back to the old page.
     expect(tablePage(rows, settled.page).index).toBe(0);
@@ -125,8 +131,8 @@ describe("selection per page", () => {
     const gone = first[1]?.record.id ?? "";
     const state = table({ selection: new Set([kept, gone]) });
     const remaining = live(list.entries.filter((entry) => entry.record.id !== gone).map((entry) => entry.record));
-    expect([...settleTable(state, remaining, tableRows(remaining, state)).selection]).toEqual([kept]);
-    expect(settleTable(state, list, rows)).toBe(state);
+    expect([...settleTable(state, tableRows(remaining, state), liveIds(remaining)).selection]).toEqual([kept]);
+    expect(settleTable(state, rows, liveIds(list))).toBe(state);
   });
 });
 

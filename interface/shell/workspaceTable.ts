@@ -4,7 +4,8 @@ import type { SearchKindFilter, SearchRoleFilter } from "../kb/searchFilters";
 import type { DrawMention } from "../lottery/drawMention";
 import type { LotteryKindKey } from "../lottery/kinds";
 import { twoDigits } from "../lottery/twoDigits";
-import { entriesOfKind, listHits, type ListEntry, type RecordList } from "./recordList";
+import type { SearchHit } from "../kb/search";
+import type { ListEntry, RecordList } from "./recordList";
 import { drawNumbers, recordChips, type DrawNumber, type RecordChip } from "./recordView";
 import type { ComposePreset } from "./routes";
 
@@ -45,18 +46,24 @@ export interface TableState {
 export const initialTableState: TableState = { query: "", kindFilter: "all", roleFilter: "all", page: 0, selection: new Set() };
 
 /**
- * The rows of the table: the kind-filtered records in list order, or, with a
- * query, the search hits among them narrowed by the role filter, in the search's order.
+ * The rows of the table: the kind-filtered entries in list order, or, with a
+ * query, its search hits (`queryHits` over `recordsForSearch`, which applies the
+ * role filter) in the search's order. The page keeps each step until its own
+ * inputs change, so a keystroke runs only the search.
  *
  * @example
- *   tableRows(list, { ...state, roleFilter: "special", query: "" }).length; // every kind-filtered record
- *   tableRows(list, { ...state, roleFilter: "special", query: "05" });      // only hits whose number is a 特码
+ *   tableRows(list, entriesOfKind(list, "all"), undefined).length; // every record, whatever the role filter
+ *   tableRows(list, kindEntries, queryHits(recordsForSearch(kindEntries, "special"), "05")); // only hits whose number is a 特码
  */
-export function tableRows(list: RecordList, state: Pick<TableState, "query" | "kindFilter" | "roleFilter">): readonly ListEntry[] {
-  const kindEntries = entriesOfKind(list, state.kindFilter);
-  const hits = listHits(kindEntries, state);
+export function tableRows(list: RecordList, kindEntries: readonly ListEntry[], hits: readonly SearchHit[] | undefined): readonly ListEntry[] {
   if (!hits) return kindEntries;
-  return hits.flatMap((hit) => list.entryOf.get(hit.row) ?? []);
+  // A plain loop: this runs on every keystroke over up to every record.
+  const rows: ListEntry[] = [];
+  for (const hit of hits) {
+    const entry = list.entryOf.get(hit.row);
+    if (entry) rows.push(entry);
+  }
+  return rows;
 }
 
 /** The page of the table that is shown. */
@@ -117,15 +124,14 @@ export function changeTableFilters(state: TableState, change: Partial<Pick<Table
 
 /**
  * The state once a load shows fewer rows: the page settles on the one shown,
- * and the selection keeps only records that are still live, so that "已选 {n} 条"
- * never counts a record that is gone.
+ * and the selection keeps only records that are still live (`live` holds the
+ * loaded ids), so that "已选 {n} 条" never counts a record that is gone.
  *
  * @example
- *   settleTable({ ...state, page: 2 }, list, rows40).page; // 0
+ *   settleTable({ ...state, page: 2 }, rows40, liveIds).page; // 0
  */
-export function settleTable(state: TableState, list: RecordList, rows: readonly ListEntry[]): TableState {
+export function settleTable(state: TableState, rows: readonly ListEntry[], live: { has(id: string): boolean }): TableState {
   const page = tablePage(rows, state.page).index;
-  const live = new Set(list.entries.map((entry) => entry.record.id));
   const gone = [...state.selection].some((id) => !live.has(id));
   if (page === state.page && !gone) return state;
   return { ...state, page, selection: gone ? new Set([...state.selection].filter((id) => live.has(id))) : state.selection };

@@ -11,7 +11,7 @@ import { useDialog } from "../components/DialogProvider";
 import { useRecordsQuery } from "../components/useAsync";
 import { confirmLeave } from "../navigation";
 import { browserLevelHistory } from "../pageLevels";
-import { prepareRecordList, type ListEntry } from "../recordList";
+import { entriesOfKind, prepareRecordList, queryHits, recordsForSearch, type ListEntry } from "../recordList";
 import type { ComposePreset } from "../routes";
 import {
   afterDelete,
@@ -69,11 +69,15 @@ export function WorkspacePage() {
   const [busy, setBusy] = useState(false);
   const [message, setMessage] = useState<string | null>(null);
 
-  const rows = useMemo(() => list && tableRows(list, table), [list, table.query, table.kindFilter, table.roleFilter]);
+  // Each step is kept until its own inputs change: a keystroke runs the search alone.
+  const kindEntries = useMemo(() => list && entriesOfKind(list, table.kindFilter), [list, table.kindFilter]);
+  const searchable = useMemo(() => kindEntries && recordsForSearch(kindEntries, table.roleFilter), [kindEntries, table.roleFilter]);
+  const hits = useMemo(() => searchable && queryHits(searchable, table.query), [searchable, table.query]);
+  const rows = useMemo(() => list && kindEntries && tableRows(list, kindEntries, hits), [list, kindEntries, hits]);
   // A load with fewer rows (a delete, an import) settles the page and drops selections that are gone.
   useEffect(() => {
-    if (list && rows) setTable((state) => settleTable(state, list, rows));
-  }, [list, rows]);
+    if (loaded && rows) setTable((state) => settleTable(state, rows, loaded.byId));
+  }, [loaded, rows]);
 
   const showRecord = useCallback((id: string) => setWorkspace((state) => openDrawer(state, id)), []);
   const edit = useCallback((id: string) => setWorkspace((state) => editRecord(state, id)), []);

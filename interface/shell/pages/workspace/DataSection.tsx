@@ -41,6 +41,8 @@ export function DataSection(
   const { list, rows, table, setTable, busy, message, error, onAdd, onExport, onDeleteSelected, ...rowActions } = props;
   const [searchOpen, setSearchOpen] = useState(false);
   const page = useMemo(() => tablePage(rows ?? [], table.page), [rows, table.page]);
+  // Over every row: read again only when the rows change, not on a page turn or a selection.
+  const description = useMemo(() => workspaceDescription(rows, table.kindFilter), [rows, table.kindFilter]);
   const change = (values: Partial<Pick<TableState, "query" | "kindFilter" | "roleFilter">>) => setTable((state) => changeTableFilters(state, values));
   const onToggle = useCallback((id: string) => setTable((state) => ({ ...state, selection: toggleRow(state.selection, id) })), [setTable]);
   const queryActive = isQueryActive(table.query);
@@ -51,7 +53,7 @@ export function DataSection(
         kicker={`${AppInfo.name} · 观象`}
         title="观象"
         count={<RecordCount value={rows?.length} />}
-        description={error && !rows ? error : workspaceDescription(rows, table.kindFilter)}
+        description={error && !rows ? error : description}
         action={
           <div class="pc-data-actions">
             <button type="button" class="button button-primary" onClick={onAdd}>

@@ -90,8 +90,9 @@ export function RecordTable(
             </tr>
           </thead>
           <tbody>
-            {rows.map((entry) => (
-              <TableRow key={entry.record.id} entry={entry} query={query} selected={selection.has(entry.record.id)} busy={busy} {...actions} />
+            {rows.map((entry, index) => (
+              // Keyed by place: a page turn refills the rows on screen instead of building new ones.
+              <TableRow key={index} entry={entry} query={query} selected={selection.has(entry.record.id)} busy={busy} {...actions} />
             ))}
           </tbody>
         </table>
