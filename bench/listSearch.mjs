@@ -15,6 +15,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
 import { fileURLToPath, URL } from "node:url";
 import { chromium } from "playwright-core";
 import { preview, runnerImport } from "vite";
@@ -22,6 +23,7 @@ import { median } from "./firstFrame.mjs";
 
 const runs = Number(process.env.RUNS ?? 9);
 const rounds = Number(process.env.ROUNDS ?? 3);
+const typingPauseMs = 250;
 const count = 20_000;
 const here = (path) => fileURLToPath(new URL(path, import.meta.url));
 const load = async (path) => (await runnerImport(here(path), { configFile: false, logLevel: "silent" })).module;
@@ -52,12 +54,25 @@ function watchListPaint() {
   }).observe(document, { childList: true, subtree: true });
 }
 
-/** In the page: times every input event of the search field to the frame painted after it, into window.keystrokeTimes. */
+/**
+ * In the page: times every input event of the search field to the frame painted
+ * after it (window.keystrokeTimes), and to the frame painted after the rows
+ * behind the sheet changed for it (window.rowsTimes).
+ */
 const watchKeystrokes = `window.keystrokeTimes = [];
+  window.rowsTimes = [];
+  let typedAt;
+  const painted = (times, started) => requestAnimationFrame(() => setTimeout(() => times.push(performance.now() - started)));
   document.addEventListener("input", (event) => {
-    const started = event.timeStamp;
-    requestAnimationFrame(() => setTimeout(() => window.keystrokeTimes.push(performance.now() - started)));
-  }, { capture: true });`;
+    typedAt = event.timeStamp;
+    painted(window.keystrokeTimes, typedAt);
+  }, { capture: true });
+  const rows = (node) => node instanceof Element ? node.closest(".search-results, .list-groups, .empty-state") : node.parentElement && rows(node.parentElement);
+  new MutationObserver((mutations) => {
+    if (typedAt === undefined || !mutations.some((mutation) => rows(mutation.target) || [...mutation.addedNodes].some(rows))) return;
+    painted(window.rowsTimes, typedAt);
+    typedAt = undefined;
+  }).observe(document.body, { childList: true, subtree: true, characterData: true });`;
 
 function markSeeded(keys) {
   for (const key of keys) window.localStorage.setItem(key, "1");
@@ -101,10 +116,15 @@ async function benchChromium() {
         else await page.keyboard.insertText(key);
         expected += 1;
         await page.waitForFunction((length) => window.keystrokeTimes.length >= length, expected);
+        // A typing pace: the rows behind the sheet follow before the next key.
+        await page.waitForTimeout(typingPauseMs);
       }
     }
     const times = await page.evaluate(() => window.keystrokeTimes);
     console.log(`Chromium, ${count} records: one keystroke in the search sheet to the painted frame, ${figures(times)}`);
+    console.log(
+      `Chromium, ${count} records: one keystroke to the rows behind the sheet painted (they wait for a pause in typing), ${figures(await page.evaluate(() => window.rowsTimes))}`,
+    );
 
     // The floor of this measure on this machine: the same keystrokes into a bare field.
     const bare = await (await browser.newContext({ viewport: { width: 1280, height: 840 } })).newPage();
@@ -123,8 +143,8 @@ async function benchChromium() {
 }
 
 /** In the host's page: types one keystroke into the search field as an input event and answers once it was timed. */
-const typeInHost = `const [key, done] = arguments;
-  const field = document.querySelector(".search-field input");
+const typeInHost = `const [selector, key, done] = arguments;
+  const field = document.querySelector(selector);
   const before = window.keystrokeTimes.length;
   field.value = key === "clear" ? "" : field.value + key;
   field.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: key === "clear" ? "deleteContentBackward" : "insertText", data: key }));
@@ -149,10 +169,28 @@ async function benchDesktop() {
       look();
       ${watchKeystrokes}`);
     for (let round = 0; round < rounds; round += 1) {
-      for (const key of keystrokes) await host.run(typeInHost, key);
+      for (const key of keystrokes) {
+        await host.run(typeInHost, ".search-field input", key);
+        await sleep(typingPauseMs);
+      }
     }
     const times = await host.run(`arguments[0](window.keystrokeTimes)`);
     console.log(`desktop host, ${count} records plus the 1,189 built-in ones: one keystroke in the search sheet to the painted frame, ${figures(times)}`);
+    console.log(`desktop host: one keystroke to the rows behind the sheet painted, ${figures(await host.run(`arguments[0](window.rowsTimes)`))}`);
+
+    // The floor of this measure in the host: the same input events on a bare field of the same page.
+    await host.run(`const done = arguments[0];
+      document.querySelector(".sheet-close").click();
+      const field = document.createElement("input");
+      field.className = "bench-field";
+      document.body.append(field);
+      window.keystrokeTimes = [];
+      done(true);`);
+    for (let index = 1; index <= 45; index += 1) {
+      await host.run(typeInHost, ".bench-field", String(index % 10));
+      await sleep(typingPauseMs / 5);
+    }
+    console.log(`desktop host, a bare input field (the floor of this measure): ${figures(await host.run(`arguments[0](window.keystrokeTimes)`))}`);
   } finally {
     await host.close();
     rmSync(dataHome, { recursive: true, force: true });

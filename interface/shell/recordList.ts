@@ -177,6 +177,17 @@ export interface ListView {
 }
 
 /**
+ * The header's count: the search hits of an active query, else the
+ * kind-filtered records; undefined while loading.
+ *
+ * @example
+ *   listCount(entriesOfKind(list, "hk"), undefined); // list.counts.hk
+ */
+export function listCount(kindEntries: readonly ListEntry[] | undefined, hits: readonly SearchHit[] | undefined): number | undefined {
+  return kindEntries && (hits ?? kindEntries).length;
+}
+
+/**
  * The page's count, body and load-more block. `hits` are the search hits of an
  * active query, undefined without one; `kindEntries` undefined while loading.
  *
@@ -190,7 +201,7 @@ export function listView(
   visibleCount: number,
 ): ListView {
   if (!list || !kindEntries) return { count: undefined, body: { type: "loading" }, loadMore: undefined };
-  const total = hits ? hits.length : kindEntries.length;
+  const total = listCount(kindEntries, hits) ?? 0;
   let body: ListBody;
   if (hits) body = { type: "results", hits };
   else if (list.entries.length === 0) body = { type: "empty-notebook" };

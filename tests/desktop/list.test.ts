@@ -44,11 +44,11 @@ test("the list shows the notebook by number, and one search finds our records in
   expect(await host.run(`const done = arguments[0]; document.querySelector(".list-search-bar").click(); done(true);`)).toBe(true);
   expect(await host.run(typeInto, ".search-field input", "独角兽")).toBe(true);
   expect(await host.run(waitForTextMatching, ".search-panel-found", "找到")).toBe("找到 2 条");
+  expect(await host.run(pressKey, "Escape")).toBe(false);
+  expect(await host.run(waitForText, ".result-group-head strong")).toBe("正文里有这串字");
   expect(await host.run(texts, ".result-group-head strong")).toEqual(["正文里有这串字", "相关的（每个字都出现）"]);
   expect(await host.run(texts, ".result-text mark")).toEqual(["独角兽", "独", "角", "兽"]);
   expect(await host.run(texts, ".result-row .draw-line")).toEqual(["香术特码"]);
-
-  expect(await host.run(pressKey, "Escape")).toBe(false);
   expect(await host.run(waitForText, ".page-header-count")).toBe("2条");
   expect(await host.run(texts, ".list-search-scope")).toEqual(["全部 · 全部"]);
 });

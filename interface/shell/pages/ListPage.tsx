@@ -20,6 +20,7 @@ import {
   entriesOfKind,
   freshListState,
   isQueryActive,
+  listCount,
   listDescription,
   listView,
   listViewMemory,
@@ -35,6 +36,9 @@ import {
   type RecordGroup,
 } from "../recordList";
 import "./ListPage.css";
+
+/** How long typing in the open search sheet pauses before the rows behind it follow. */
+const RESULTS_PAUSE_MS = 150;
 
 const compose = () => navigate({ name: "compose", preset: {} });
 
@@ -162,7 +166,18 @@ export function ListPage() {
   const kindEntries = useMemo(() => list && entriesOfKind(list, state.typeFilter), [list, state.typeFilter]);
   const searchable = useMemo(() => kindEntries && recordsForSearch(kindEntries, state.roleFilter), [kindEntries, state.roleFilter]);
   const hits = useMemo(() => searchable && queryHits(searchable, state.query), [searchable, state.query]);
-  const view = useMemo(() => listView(list, kindEntries, hits, state.visibleCount), [list, kindEntries, hits, state.visibleCount]);
+  // Behind the open sheet the rows follow the query once typing pauses, so that a
+  // keystroke paints the field and the counts alone; a filter applies at once.
+  const [shown, setShown] = useState({ query: state.query, hits });
+  const shownLive = !searchOpen || shown.query === state.query;
+  useEffect(() => {
+    if (shownLive) return undefined;
+    const timer = setTimeout(() => setShown({ query: state.query, hits }), RESULTS_PAUSE_MS);
+    return () => clearTimeout(timer);
+  }, [shownLive, state.query, hits]);
+  const shownQuery = shownLive ? state.query : shown.query;
+  const shownHits = shownLive ? hits : shown.hits;
+  const view = useMemo(() => listView(list, kindEntries, shownHits, state.visibleCount), [list, kindEntries, shownHits, state.visibleCount]);
   const description = useMemo(() => listDescription(kindEntries, state.typeFilter), [kindEntries, state.typeFilter]);
   const queryActive = isQueryActive(state.query);
   const loadMore = view.loadMore;
@@ -181,11 +196,18 @@ export function ListPage() {
     };
   }, [loaded, restored]);
 
-  const change = (values: Partial<Omit<ListState, "visibleCount">>) => setState((before) => changeListFilters(before, values));
-  const openRecord = (id: string) => {
-    listViewMemory.remember({ ...state, scrollY: window.scrollY });
-    navigate({ name: "detail", id });
+  const openSearch = () => {
+    setShown({ query: state.query, hits });
+    setSearchOpen(true);
   };
+  const change = (values: Partial<Omit<ListState, "visibleCount">>) => setState((before) => changeListFilters(before, values));
+  const latest = useRef(state);
+  latest.current = state;
+  const openRecord = useCallback((id: string) => {
+    listViewMemory.remember({ ...latest.current, scrollY: window.scrollY });
+    navigate({ name: "detail", id });
+  }, []);
+  const openHit = useCallback((record: Record) => openRecord(record.id), [openRecord]);
   const remove = useCallback(
     async (id: string) => {
       setMenuFor(undefined);
@@ -206,12 +228,36 @@ export function ListPage() {
     [list],
   );
 
+  // The rows keep their rendering while only the sheet, the counts or the field change.
+  const body = useMemo(() => {
+    switch (view.body.type) {
+      case "empty-notebook":
+        return (
+          <EmptyState
+            title="还没有记录"
+            text="看到什么，随手记一条"
+            action={
+              <button type="button" class="button button-primary" onClick={compose}>
+                记第一条
+              </button>
+            }
+          />
+        );
+      case "groups":
+        return <GroupedList groups={view.body.groups} menuFor={menuFor} onOpen={openRecord} onMenu={setMenuFor} onDelete={remove} />;
+      case "results":
+        return <SearchResults hits={view.body.hits} query={shownQuery} limit={state.visibleCount} drawLineOf={lineOf} onOpen={openHit} />;
+      default:
+        return null;
+    }
+  }, [view.body, menuFor, openRecord, remove, shownQuery, state.visibleCount, lineOf, openHit]);
+
   return (
     <div class="list-page">
       <PageHeader
         kicker={`${AppInfo.name} · 观象`}
         title="观象"
-        count={<RecordCount value={view.count} />}
+        count={<RecordCount value={listCount(kindEntries, hits)} />}
         description={records.error && !list ? records.error.message : description}
         action={
           <button type="button" class="list-add" aria-label="新增记录" title="新增记录" onClick={compose}>
@@ -229,7 +275,7 @@ export function ListPage() {
         counts={list ? list.counts : {}}
       />
       <div class="list-search">
-        <button type="button" class="list-search-bar" aria-haspopup="dialog" aria-expanded={searchOpen} onClick={() => setSearchOpen(true)}>
+        <button type="button" class="list-search-bar" aria-haspopup="dialog" aria-expanded={searchOpen} onClick={openSearch}>
           {/* Named by a text of its own first, so that the name holds the query shown as well. */}
           <span class="visually-hidden">打开号码搜索</span>
           <SearchIcon />
@@ -266,21 +312,7 @@ export function ListPage() {
         hitCount={hits?.length ?? 0}
         queryActive={queryActive}
       />
-      {view.body.type === "empty-notebook" && (
-        <EmptyState
-          title="还没有记录"
-          text="看到什么，随手记一条"
-          action={
-            <button type="button" class="button button-primary" onClick={compose}>
-              记第一条
-            </button>
-          }
-        />
-      )}
-      {view.body.type === "groups" && <GroupedList groups={view.body.groups} menuFor={menuFor} onOpen={openRecord} onMenu={setMenuFor} onDelete={remove} />}
-      {view.body.type === "results" && (
-        <SearchResults hits={view.body.hits} query={state.query} limit={state.visibleCount} drawLineOf={lineOf} onOpen={(record) => openRecord(record.id)} />
-      )}
+      {body}
       {loadMore && (
         <LoadMoreBlock
           figures={loadMore}
