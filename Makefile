@@ -6,13 +6,13 @@ ASAN_DIR  := $(BUILD)/host-asan
 SERVER_DIR      := $(BUILD)/servers
 SERVER_ASAN_DIR := $(BUILD)/servers-asan
 SERVER_TARGETS  := lanxi-server server_unit_tests server_integration_tests lib_unit_tests
-CPP_SOURCES      = $(shell find lib host server bench -name '*.cpp' -o -name '*.h')
+CPP_SOURCES      = $(shell find lib host server bench reliability fuzz -name '*.cpp' -o -name '*.h')
 UI_DIR    := $(BUILD)/interface
 HOST_BIN  := $(HOST_DIR)/host/chengchuan-mingjian
 XVFB      := xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session --
 PACKAGE_DIR := $(BUILD)/packages
 
-.PHONY: run test web web-demo interface-demo deps server-deps interface host host-asan servers servers-asan test-servers bench-servers lint lint-cpp check-interface test-unit test-host test-browser test-editor test-desktop package test-package bench clean
+.PHONY: run test web web-demo interface-demo deps server-deps interface host host-asan servers servers-asan test-servers bench-servers lint lint-cpp check-interface test-unit test-host test-browser test-editor test-desktop package test-package bench reliability test-reliability fuzz test-fuzz clean
 
 run: deps interface host
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
@@ -104,7 +104,23 @@ package: host servers
 test-package: package
 	LANXI_PACKAGES=$(PACKAGE_DIR) $(XVFB) npx vitest run -c tests/package/vitest.config.ts
 
-test: lint test-unit test-host test-servers test-browser test-editor test-desktop test-package
+# The durability proofs (reliability/): kill -9 loops over saves through the store and the
+# server's storage, the store's system-call fault matrix, the data folder's lock.
+reliability: host servers
+	bash reliability/run.sh $(HOST_DIR) $(SERVER_DIR) 1000
+
+test-reliability: host servers
+	bash reliability/run.sh $(HOST_DIR) $(SERVER_DIR) 100
+
+# libFuzzer (clang) over the JSON checker and the server's request, name and path checks.
+FUZZ_DIR := $(BUILD)/fuzz
+fuzz: server-deps
+	bash fuzz/run.sh $(FUZZ_DIR) 1000000
+
+test-fuzz: server-deps
+	bash fuzz/run.sh $(FUZZ_DIR) 20000
+
+test: lint test-unit test-host test-servers test-reliability test-fuzz test-browser test-editor test-desktop test-package
 
 bench: host
 	cmake --build $(HOST_DIR) --target benchmarks

@@ -9,6 +9,8 @@ server_packages=(
   libboost-dev libssl-dev openssl libsimdjson-dev nlohmann-json3-dev libgtest-dev libgmock-dev
   # CPack reads the binaries' libraries with it (make package).
   file
+  # make fuzz: clang with its libFuzzer and sanitizer runtimes.
+  clang libclang-rt-dev
 )
 desktop_packages=(
   pkg-config clang-format

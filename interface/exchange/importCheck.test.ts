@@ -375,3 +375,31 @@ test("the check never throws, whatever JSON value it is given", () => {
     { numRuns: 2000 },
   );
 });
+
+test("nesting deeper than the limit, anywhere in a file, is refused and never thrown", () => {
+  // Written as text: JSON.stringify itself would overflow on such a value.
+  const nested = (levels: number, inner: unknown) => "[".repeat(levels) + JSON.stringify(inner) + "]".repeat(levels);
+  const place = fc.constantFrom("format", "records", "predictions", "sources", "extra");
+  fc.assert(
+    fc.property(place, fc.integer({ min: 64, max: 20_000 }), fc.jsonValue({ maxDepth: 1 }), (key, levels, inner) => {
+      const text = JSON.stringify(file({ [key]: "@" })).replace('"@"', () => nested(levels, inner));
+      expect(checkImportText(text, known).errors.map((issue) => issue.code)).toEqual(["nesting_too_deep"]);
+    }),
+    { numRuns: 200 },
+  );
+});
+
+test("a 10 MB file is checked whole without throwing", () => {
+  const content = "鸟".repeat(480);
+  fc.assert(
+    fc.property(fc.integer({ min: 0, max: 100 }), fc.constantFrom("", "\uFEFF"), (shu, mark) => {
+      const records = Array.from({ length: 7_000 }, (_, index) => ({ id: `rec.${index}`, content, shu, date: "2026-10-24" }));
+      const text = mark + JSON.stringify(file({ records }));
+      expect(text.length).toBeGreaterThan(3_400_000); // 10 MB as UTF-8
+      const report = checkImportText(text, known);
+      expect(report).toMatchObject({ ok: true, total: 7_000, errors: [] });
+      expect(report.valid).toHaveLength(7_000);
+    }),
+    { numRuns: 3 },
+  );
+});

@@ -182,6 +182,16 @@ describe("parseDrawMention, properties", () => {
     );
   });
 
+  it("reads a 10 MB source text only within its window", () => {
+    const tail = "香术特码 07 澳术 01.02.03.04.05.06.07 ".repeat(230_000); // about 10 MB as UTF-8
+    fc.assert(
+      fc.property(sourceText, shu, (text, own) => {
+        expect(parseDrawMention(window(text) + tail, own)).toEqual(parseDrawMention(window(text), own));
+      }),
+      { numRuns: 20 },
+    );
+  });
+
   it("gives well-formed mentions", () => {
     fc.assert(
       fc.property(sourceText, shu, (text, own) => {
