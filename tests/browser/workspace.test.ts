@@ -58,7 +58,7 @@ test.describe("the desktop workspace as the preview at #/pc", () => {
     await expect(bodyRows(page).first().locator("td")).toHaveText(["", "05", "香术特码", "门前飞来一只鸟", "3月20日", "编辑删除"]);
     await expect(bodyRows(page).nth(1).locator(".pc-cell-tags")).toHaveText("体术排序第 7 位");
     await expect(bodyRows(page).nth(2).locator(".pc-cell-tags")).toHaveText("—");
-    const pager = page.getByRole("navigation", { name: "翻页" });
+    const pager = page.locator(".pc-pager");
     await expect(pager).toContainText("第 1 / 3 页");
     await expect(pager.getByRole("button", { name: "上一页" })).toBeDisabled();
     await pager.getByRole("button", { name: "下一页" }).click();
@@ -78,7 +78,7 @@ test.describe("the desktop workspace as the preview at #/pc", () => {
 
   test("selects per page with the header checkbox, keeps other pages' selections, and deletes the selected as tombstones", async ({ page }) => {
     const header = page.getByRole("checkbox", { name: "选中本页" });
-    const pager = page.getByRole("navigation", { name: "翻页" });
+    const pager = page.locator(".pc-pager");
     await page.getByRole("checkbox", { name: "选择 5" }).check();
     await expect(page.locator(".pc-batch")).toContainText("已选 1 条");
     await expect(header).not.toBeChecked();
@@ -165,7 +165,7 @@ test.describe("the desktop workspace as the preview at #/pc", () => {
     await expect(page.locator(".pc-batch-count")).toHaveText("已选 50 条");
     await page.getByRole("button", { name: "下一页" }).focus();
     await page.keyboard.press("Enter");
-    await expect(page.getByRole("navigation", { name: "翻页" })).toContainText("第 2 / 3 页");
+    await expect(page.locator(".pc-pager")).toContainText("第 2 / 3 页");
     await bodyRows(page).first().locator(".pc-content-button").focus();
     await page.keyboard.press("Enter");
     await expect(drawer(page)).toBeVisible();

@@ -45,7 +45,7 @@ export function FullDrawTags({ draw, onNumber }: { draw: FullDrawTags; onNumber:
               </span>
             )}
             {number.own ? (
-              <NumberBall value={number.value} kind={draw.kind} marked label={`${number.text}（本条）`} />
+              <NumberBall value={number.value} kind={draw.kind} marked />
             ) : (
               <button
                 type="button"

@@ -9,7 +9,7 @@ import "./TablePager.css";
  */
 export function TablePager({ page, onStep }: { page: TablePage; onStep: (step: -1 | 1) => void }) {
   return (
-    <nav class="pc-pager" aria-label="翻页">
+    <div class="pc-pager">
       <button type="button" class="button pc-pager-button" disabled={page.index === 0} onClick={() => onStep(-1)}>
         上一页
       </button>
@@ -17,6 +17,6 @@ export function TablePager({ page, onStep }: { page: TablePage; onStep: (step: -
       <button type="button" class="button pc-pager-button" disabled={page.index >= page.count - 1} onClick={() => onStep(1)}>
         下一页
       </button>
-    </nav>
+    </div>
   );
 }
