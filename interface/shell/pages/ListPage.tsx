@@ -96,7 +96,7 @@ function ListRow({ entry, menuOpen, onOpen, onMenu, onDelete }: RowProps) {
       <div class="list-row-actions">
         <button
           type="button"
-          class="list-row-more"
+          class="icon-button list-row-more"
           aria-label="更多操作"
           aria-haspopup="menu"
           aria-expanded={menuOpen}
