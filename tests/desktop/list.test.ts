@@ -41,7 +41,7 @@ test("the list shows the notebook by number, and one search finds our records in
   expect(await host.run(waitForTextMatching, ".page-header-description", "^覆盖 \\d+ 个数 · 最近 1月2日$")).not.toBeNull();
   expect(await host.run(waitForText, ".list-group-label")).toBe("术 01");
 
-  expect(await host.run(`const done = arguments[0]; document.querySelector(".list-search-bar").click(); done(true);`)).toBe(true);
+  expect(await host.run(`const done = arguments[0]; document.querySelector(".search-bar").click(); done(true);`)).toBe(true);
   expect(await host.run(typeInto, ".search-field input", "独角兽")).toBe(true);
   expect(await host.run(waitForTextMatching, ".search-panel-found", "找到")).toBe("找到 2 条");
   expect(await host.run(pressKey, "Escape")).toBe(false);
@@ -50,5 +50,5 @@ test("the list shows the notebook by number, and one search finds our records in
   expect(await host.run(texts, ".result-text mark")).toEqual(["独角兽", "独", "角", "兽"]);
   expect(await host.run(texts, ".result-row .draw-line")).toEqual(["香术特码"]);
   expect(await host.run(waitForText, ".page-header-count")).toBe("2条");
-  expect(await host.run(texts, ".list-search-scope")).toEqual(["全部 · 全部"]);
+  expect(await host.run(texts, ".search-bar-scope")).toEqual(["全部 · 全部"]);
 });

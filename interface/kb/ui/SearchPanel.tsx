@@ -3,7 +3,7 @@ import { KindChips } from "../../shell/components/KindChips";
 import { SegmentedControl } from "../../shell/components/SegmentedControl";
 import { Sheet } from "../../shell/components/Sheet";
 import { searchRoleFilters, type SearchKindFilter, type SearchRoleFilter } from "../searchFilters";
-import { SearchIcon } from "./SearchIcon";
+import { SearchIcon } from "../../shell/components/SearchIcon";
 import "./SearchPanel.css";
 
 const roleOptions = searchRoleFilters.map((option) => ({ value: option.key, label: option.label, hint: option.hint }));

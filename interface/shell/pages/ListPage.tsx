@@ -4,13 +4,13 @@ import type { Record } from "../../data/record";
 import { deleteRecord, listLiveRecords } from "../../data/records";
 import { formatWhenShort } from "../../data/time";
 import { RecordDrawLine } from "../../kb/ui/RecordDrawLine";
-import { SearchIcon } from "../../kb/ui/SearchIcon";
 import { SearchPanel } from "../../kb/ui/SearchPanel";
 import { SearchResults } from "../../kb/ui/SearchResults";
 import { useDialog } from "../components/DialogProvider";
 import { EmptyState } from "../components/EmptyState";
 import { KindChips } from "../components/KindChips";
 import { NumberBall } from "../components/NumberBall";
+import { SearchBar } from "../components/SearchBar";
 import { PageHeader } from "../components/PageHeader";
 import { RecordCount } from "../components/RecordCount";
 import { useRecordsQuery } from "../components/useAsync";
@@ -28,7 +28,6 @@ import {
   queryHits,
   recordsForSearch,
   rowDrawLine,
-  searchScopeLabel,
   visibleAfterLoadMore,
   type ListEntry,
   type ListState,
@@ -274,32 +273,15 @@ export function ListPage() {
         onChange={(typeFilter) => change({ typeFilter })}
         counts={list ? list.counts : {}}
       />
-      <div class="list-search">
-        <button type="button" class="list-search-bar" aria-haspopup="dialog" aria-expanded={searchOpen} onClick={openSearch}>
-          {/* Named by a text of its own first, so that the name holds the query shown as well. */}
-          <span class="visually-hidden">打开号码搜索</span>
-          <SearchIcon />
-          {queryActive ? <span class="list-search-query">{state.query}</span> : <span class="list-search-placeholder">点此按号码类型、平特搜索</span>}
-          {queryActive && <span class="list-search-scope">{searchScopeLabel(state.typeFilter, state.roleFilter)}</span>}
-          <svg
-            class="list-search-chevron"
-            viewBox="0 0 24 24"
-            fill="none"
-            stroke="currentColor"
-            stroke-width="2"
-            stroke-linecap="round"
-            aria-hidden="true"
-            focusable="false"
-          >
-            <path d="M9 5l7 7-7 7" />
-          </svg>
-        </button>
-        {state.query !== "" && (
-          <button type="button" class="button list-search-clear" onClick={() => change({ query: "" })}>
-            清空
-          </button>
-        )}
-      </div>
+      <SearchBar
+        tall
+        query={state.query}
+        kind={state.typeFilter}
+        role={state.roleFilter}
+        open={searchOpen}
+        onOpen={openSearch}
+        onClear={() => change({ query: "" })}
+      />
       <SearchPanel
         open={searchOpen}
         kind={state.typeFilter}

@@ -8,7 +8,7 @@ import { isQueryActive, type ListEntry, type RecordList } from "../../recordList
 import { changeTableFilters, headerChecked, tablePage, toggleHeader, toggleRow, turnPage, workspaceDescription, type TableState } from "../../workspaceTable";
 import { BatchBar } from "./BatchBar";
 import { RecordTable, type RowActions } from "./RecordTable";
-import { SearchBar } from "./SearchBar";
+import { SearchBar } from "../../components/SearchBar";
 import { TablePager } from "./TablePager";
 import "./DataSection.css";
 
