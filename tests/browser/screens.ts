@@ -4,6 +4,8 @@ import { expect, type Page } from "@playwright/test";
 export interface Screen {
   name: string;
   open: (page: Page) => Promise<void>;
+  /** Shown only in the desktop window (at least 960 × 640), never on a phone. */
+  desktop?: true;
 }
 
 /** A layer over a screen (a sheet, a dialog, a viewer) and the selector that holds it. */
@@ -109,9 +111,10 @@ export const screens: readonly Screen[] = [
     },
   },
   { name: "settings", open: (page) => visit(page, "#/settings") },
-  { name: "workspace", open: openWorkspace },
+  { name: "workspace", open: openWorkspace, desktop: true },
   ...["术普", "推算", "经藏", "设置"].map((section) => ({
     name: `workspace ${section}`,
+    desktop: true as const,
     open: async (page: Page) => {
       await openWorkspace(page);
       await page.getByRole("navigation", { name: "PC 导航" }).getByRole("button", { name: section }).click();
