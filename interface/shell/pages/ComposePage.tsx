@@ -45,8 +45,8 @@ const precisionOptions = [
  *   <ComposePage preset={{ type: "hk", role: "special", number: 7 }} />
  *   <ComposePage id={record.id} cancelled={close} saved={(id) => openDrawer(id)} />
  */
-export function ComposePage(props: { id?: string; preset?: ComposePreset; cancelled?: () => void; saved?: (id: string) => void }) {
-  const { id, preset, cancelled, saved } = props;
+export function ComposePage(props: { id?: string; preset?: ComposePreset; cancelled?: () => void; saved?: (id: string) => void; closeRequest?: number }) {
+  const { id, preset, cancelled, saved, closeRequest = 0 } = props;
   const editing = id !== undefined;
   const dialog = useDialog();
   const [form, setForm] = useState<ComposeState>(() => (editing ? loadingComposeForm(todayText()) : newComposeForm(preset ?? {}, todayText())));
@@ -133,6 +133,11 @@ export function ComposePage(props: { id?: string; preset?: ComposePreset; cancel
     if (cancelled) cancelled();
     else goBack(editing ? { name: "detail", id } : undefined);
   };
+
+  // An overlay around the page asks it to close by counting up: the page's own "取消" flow decides.
+  useEffect(() => {
+    if (closeRequest > 0) void cancel();
+  }, [closeRequest]);
 
   const onSubmit = (event: JSX.TargetedEvent<HTMLFormElement>) => {
     event.preventDefault();

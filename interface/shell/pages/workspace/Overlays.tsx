@@ -1,15 +1,10 @@
-import { useRef } from "preact/hooks";
+import { useState } from "preact/hooks";
 import { ImportWizard } from "../../../exchange/ui/ImportWizard";
 import { useFormOnScreen } from "../../components/formOnScreen";
 import { Sheet } from "../../components/Sheet";
 import type { ComposeOverlay as ComposeTarget } from "../../workspaceTable";
 import { ComposePage } from "../ComposePage";
 import "./Overlays.css";
-
-/** The button of a container whose text is exactly the label. */
-function buttonNamed(container: HTMLElement | null, label: string): HTMLButtonElement | undefined {
-  return [...(container?.querySelectorAll("button") ?? [])].find((button) => button.textContent?.trim() === label);
-}
 
 /**
  * The compose overlay "编辑记录" / "新增记录" around the compose page. Every way of
@@ -28,15 +23,16 @@ export function ComposeOverlay({
   onCancelled: () => void;
   onSaved: (id: string) => void;
 }) {
-  const body = useRef<HTMLDivElement>(null);
+  const [closeRequest, setCloseRequest] = useState(0);
   return (
-    <Sheet title={target.kind === "edit" ? "编辑记录" : "新增记录"} onClose={() => buttonNamed(body.current, "取消")?.click()}>
-      <div ref={body} class="pc-overlay pc-compose">
+    <Sheet title={target.kind === "edit" ? "编辑记录" : "新增记录"} onClose={() => setCloseRequest((count) => count + 1)}>
+      <div class="pc-overlay pc-compose">
         <ComposePage
           id={target.kind === "edit" ? target.id : undefined}
           preset={target.kind === "new" ? target.preset : undefined}
           cancelled={onCancelled}
           saved={onSaved}
+          closeRequest={closeRequest}
         />
       </div>
     </Sheet>
