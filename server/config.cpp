@@ -146,14 +146,15 @@ Result<Config> parse_config(std::string_view text, const fs::path& base) {
     read.seconds(*editing, "lease_seconds", config.lease, 1, 86400);
   }
   if (auto limits = read.section(root, "limits")) {
-    if (auto key = unknown_key(
-            *limits,
-            {"body_bytes", "header_bytes", "connections", "workers", "header_seconds", "body_seconds", "idle_seconds"},
-            "limits.")) {
+    if (auto key = unknown_key(*limits,
+                               {"body_bytes", "body_memory_bytes", "header_bytes", "connections", "workers",
+                                "header_seconds", "body_seconds", "idle_seconds"},
+                               "limits.")) {
       return fail(*key);
     }
     Limits& l = config.limits;
     read.number(*limits, "body_bytes", l.body_bytes, 1024, 1ull << 30);
+    read.number(*limits, "body_memory_bytes", l.body_memory_bytes, 1024, 1ull << 40);
     read.number(*limits, "header_bytes", l.header_bytes, 1024, 1u << 20);
     read.number(*limits, "connections", l.connections, 1, 100000);
     read.number(*limits, "workers", l.workers, 1, 1024);
@@ -162,6 +163,9 @@ Result<Config> parse_config(std::string_view text, const fs::path& base) {
     read.seconds(*limits, "idle_seconds", l.idle_timeout, 1, 3600);
   }
   if (read.fault) return fail(*read.fault);
+  if (config.limits.body_memory_bytes < config.limits.body_bytes) {
+    return fail("limits.body_memory_bytes 不能小于 limits.body_bytes：最大的请求内容也要放得下");
+  }
   if (!config.tls && !plain_http)
     return fail("配置缺少 tls（certificate 与 key）；只在本机测试时才可写 \"plain_http\": true");
   if (config.tls && plain_http) return fail("配置同时写了 tls 和 plain_http，只能选一种");

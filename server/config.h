@@ -13,7 +13,7 @@
 //   }
 //
 // Plain HTTP is used only with "plain_http": true and no "tls" (for loopback tests).
-// "limits" may override body_bytes, header_bytes, connections, workers and the
+// "limits" may override body_bytes, body_memory_bytes, header_bytes, connections, workers and the
 // time-outs header_seconds, body_seconds, idle_seconds; "editing" may set lease_seconds;
 // "backup" may set max_versions and max_space_bytes, the limits of each token's space.
 
@@ -30,6 +30,8 @@ namespace lanxi::server {
 
 struct Limits {
   std::uint64_t body_bytes = 32ull * 1024 * 1024;  ///< a 20,000-record notebook is about 10 MB
+  /// All request bodies at once, read or being answered; a body waits for room (BodyBudget).
+  std::uint64_t body_memory_bytes = 256ull * 1024 * 1024;
   std::uint32_t header_bytes = 16 * 1024;
   std::size_t connections = 512;
   std::size_t workers = 32;  ///< threads that run handlers (they block on disk syncs)

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <thread>
 
+#include "body_budget.h"
+
 namespace lanxi::server {
 namespace {
 
@@ -39,12 +41,13 @@ struct Shared {
   const Limits& limits;
   const Router& router;
   net::thread_pool workers;
+  BodyBudget bodies;
   std::atomic<bool> stopping{false};
   std::mutex mutex;
   std::uint64_t next_id = 0;
   std::map<std::uint64_t, Connection*> connections;
 
-  Shared(const Limits& l, const Router& r) : limits(l), router(r), workers(l.workers) {}
+  Shared(const Limits& l, const Router& r) : limits(l), router(r), workers(l.workers), bodies(l.body_memory_bytes) {}
 
   size_t open_connections() {
     std::lock_guard lock(mutex);
@@ -138,6 +141,20 @@ net::awaitable<void> write_response(Stream& stream, Shared& shared, Response res
   co_await http::async_write(stream, message, net::redirect_error(net::use_awaitable, ec));
 }
 
+/// Room in the body budget for a body of `bytes`, waited for until the body time-out
+/// (nullopt then, or when the server stops).
+net::awaitable<std::optional<BodyBudget::Reservation>> reserve_body(Shared& shared, std::uint64_t bytes) {
+  const auto deadline = std::chrono::steady_clock::now() + shared.limits.body_timeout;
+  net::steady_timer timer(co_await net::this_coro::executor);
+  for (;;) {
+    if (auto reservation = shared.bodies.try_reserve(bytes)) co_return reservation;
+    if (shared.stopping || std::chrono::steady_clock::now() >= deadline) co_return std::nullopt;
+    timer.expires_after(10ms);
+    error_code ignored;
+    co_await timer.async_wait(net::redirect_error(net::use_awaitable, ignored));
+  }
+}
+
 template <class Stream>
 net::awaitable<void> serve_requests(Stream& stream, Shared& shared, Connection& connection) {
   beast::flat_buffer buffer;
@@ -180,6 +197,14 @@ net::awaitable<void> serve_requests(Stream& stream, Shared& shared, Connection& 
       co_await write_response(stream, shared, std::move(*refusal), version, keep_alive, head_only);
       if (!keep_alive) co_return;
       continue;
+    }
+    // A body of unknown length (chunked) may grow to the limit, so it reserves that much.
+    const std::uint64_t body_size =
+        parser.content_length() ? *parser.content_length() : (parser.chunked() ? shared.limits.body_bytes : 0);
+    const auto reservation = co_await reserve_body(shared, body_size);
+    if (!reservation) {
+      co_await write_response(stream, shared, error_response(503, "服务器正忙，请稍后再试"), version, false, head_only);
+      co_return;
     }
     if (beast::iequals(message[http::field::expect], "100-continue")) {
       http::response<http::empty_body> go_on{http::status::continue_, version};

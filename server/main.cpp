@@ -15,6 +15,10 @@
 #include "router.h"
 #include "tokens.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 using namespace lanxi::server;
@@ -69,6 +73,12 @@ int main(int argc, char** argv) {
   const std::string_view usage = "用法：lanxi-server --config 配置文件.json";
   if (argc != 3 || std::string_view(argv[1]) != "--config") return refuse(std::string(usage));
   std::signal(SIGPIPE, SIG_IGN);
+#ifdef __GLIBC__
+  // Request bodies and their parsers come from mmap and go back to the system when
+  // freed. Left to itself, glibc raises this threshold after the first large free and
+  // keeps later bodies in its per-thread pools for the rest of the process's life.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
   const auto config = load_config(argv[2]);
   if (!config) return refuse(config.message());
   return run(config.value());

@@ -256,11 +256,13 @@ class FaultFinder {
 /// Parsers kept between calls: a parser's buffers grow to the largest document it
 /// has seen, and reusing them saves the page faults of a fresh multi-megabyte
 /// allocation on every save. Any thread may borrow one. A parser grown past
-/// `kept_capacity` is let go instead of kept: after one huge document the process
-/// would otherwise hold several times its size for the rest of its life.
+/// `kept_capacity`, or one beyond `kept_parsers` idle ones, is let go instead of
+/// kept: after huge documents, or many at once, the process would otherwise hold
+/// several times their size for the rest of its life.
 class ParserPool {
  public:
   static constexpr size_t kept_capacity = 8u << 20;
+  static constexpr size_t kept_parsers = 4;
 
   std::unique_ptr<simdjson::dom::parser> borrow() {
     std::lock_guard lock(m_mutex);
@@ -272,7 +274,7 @@ class ParserPool {
   void give_back(std::unique_ptr<simdjson::dom::parser> parser) {
     if (parser->capacity() > kept_capacity) return;
     std::lock_guard lock(m_mutex);
-    m_idle.push_back(std::move(parser));
+    if (m_idle.size() < kept_parsers) m_idle.push_back(std::move(parser));
   }
 
  private:

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "body_budget.h"
 #include "config.h"
 #include "cors.h"
 #include "exchange_shape.h"
@@ -157,6 +158,22 @@ TEST(KeyedMutex, OneOperationAtATimePerKey) {
   KeyedMutex::Guard b(files, "b");  // another key does not wait
 }
 
+TEST(BodyBudget, BodiesWaitForRoomAndGiveItBack) {
+  BodyBudget budget(100);
+  auto first = budget.try_reserve(60);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_FALSE(budget.try_reserve(41).has_value()) << "60 + 41 bytes do not fit in 100";
+  {
+    auto second = budget.try_reserve(40);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(budget.free_bytes(), 0u);
+    EXPECT_TRUE(budget.try_reserve(0).has_value()) << "a request without a body never waits";
+  }
+  EXPECT_EQ(budget.free_bytes(), 40u);
+  first.reset();
+  EXPECT_EQ(budget.free_bytes(), 100u);
+}
+
 TEST(Config, AWorkingExampleAndItsFaults) {
   const auto config = parse_config(R"({
     "listen": {"address": "127.0.0.1", "port": 8443},
@@ -190,6 +207,8 @@ TEST(Config, AWorkingExampleAndItsFaults) {
        "backup.base_path 应以 / 开头，且不能是 / 或 /api"},
       {R"({"plain_http":true,"backup":{"enabled":true,"max_versions":0},"data_dir":"d","token_file":"t"})",
        "配置项 max_versions 应该是 1–1000 之间的整数"},
+      {R"({"plain_http":true,"limits":{"body_bytes":4096,"body_memory_bytes":2048},)" + base + "}",
+       "limits.body_memory_bytes 不能小于 limits.body_bytes：最大的请求内容也要放得下"},
       {"{", nullptr},
   };
   for (const auto& [text, message] : faults) {

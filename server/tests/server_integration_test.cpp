@@ -329,6 +329,33 @@ TEST_F(ServerTest, AnOversizedBodyIsRefusedWithoutTheServerGrowing) {
   EXPECT_EQ(HttpClient(server.port(), server.ca_file()).send("GET", "/").status, 200) << "still serving";
 }
 
+TEST_F(ServerTest, MemoryOfReadBodiesIsGivenBack) {
+  ServerOptions plain;
+  plain.tls = false;
+  ServerProcess server(m_dir.path(), plain);
+  HttpClient(server.port(), "").send("POST", "/lanxip-backup/upload/v1.1.0/pc", upload_headers("warm"), "[]");
+  const long before = server.resident_kib();
+  // Bodies read whole: one refused after reading (not JSON), one stored (14 MB, 20,000 records).
+  const std::string not_json(30u << 20, 'x');
+  std::string records;
+  for (int n = 0; n < 20000; ++n) records += R"({"content":")" + std::string(690, 'a') + R"(","shu":7},)";
+  records.pop_back();
+  const std::string large_upload = R"({"format":"lanxi-kb","version":1,"records":[)" + records + "]}";
+  std::vector<std::thread> senders;
+  for (int i = 0; i < 8; ++i) {
+    senders.emplace_back([&, i] {
+      HttpClient sender(server.port(), "");
+      const std::string id = "upload-" + std::to_string(i);
+      EXPECT_EQ(sender.send("POST", "/lanxip-backup/upload/v1.1.0/pc", upload_headers("x" + id), not_json).status, 400);
+      const auto stored = sender.send("POST", "/lanxip-backup/upload/v1.1.0/pc", upload_headers(id), large_upload);
+      EXPECT_EQ(stored.status, 200) << stored.body;
+    });
+  }
+  for (auto& sender : senders) sender.join();
+  const long after = server.resident_kib();
+  EXPECT_LT(after - before, 20 * 1024) << "resident memory grew from " << before << " to " << after << " KiB";
+}
+
 TEST_F(ServerTest, AKillDuringUploadsLeavesOnlyCompleteFiles) {
   auto server = std::make_unique<ServerProcess>(m_dir.path());
   std::atomic<bool> go{true};
