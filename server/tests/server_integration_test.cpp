@@ -330,6 +330,9 @@ TEST_F(ServerTest, AnOversizedBodyIsRefusedWithoutTheServerGrowing) {
 }
 
 TEST_F(ServerTest, MemoryOfReadBodiesIsGivenBack) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine";
+#endif
   ServerOptions plain;
   plain.tls = false;
   ServerProcess server(m_dir.path(), plain);
