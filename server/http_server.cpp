@@ -169,9 +169,10 @@ net::awaitable<void> serve_requests(Stream& stream, Shared& shared, Connection& 
     error_code ec;
     co_await http::async_read_header(stream, buffer, parser, net::redirect_error(net::use_awaitable, ec));
     connection.idle = false;
-    // The parser already compares a declared Content-Length with the body limit.
+    // The parser already compares a declared Content-Length with the body limit; the head is complete then.
     if (ec == http::error::body_limit) {
-      co_await write_response(stream, shared, too_large(shared.limits), 11, false, false);
+      co_await write_response(stream, shared, shared.router.decorated(head_of(parser.get()), too_large(shared.limits)),
+                              11, false, false);
       co_return;
     }
     if (ec == http::error::header_limit) {
@@ -214,7 +215,8 @@ net::awaitable<void> serve_requests(Stream& stream, Shared& shared, Connection& 
     beast::get_lowest_layer(stream).expires_after(shared.limits.body_timeout);
     co_await http::async_read(stream, buffer, parser, net::redirect_error(net::use_awaitable, ec));
     if (ec == http::error::body_limit) {
-      co_await write_response(stream, shared, too_large(shared.limits), version, false, head_only);
+      co_await write_response(stream, shared, shared.router.decorated(request, too_large(shared.limits)), version,
+                              false, head_only);
       co_return;
     }
     if (ec) co_return;

@@ -26,4 +26,9 @@ Response Router::handle(const Request& request) const {
   return response;
 }
 
+Response Router::decorated(const Request& head, Response refusal) const {
+  m_cors.decorate(head, refusal);
+  return refusal;
+}
+
 }  // namespace lanxi::server

@@ -29,6 +29,10 @@ class Router {
   /// The answer to a complete request.
   Response handle(const Request& request) const;
 
+  /// A refusal made by the I/O loop (a body over the limit) with the CORS headers of
+  /// the request's origin, so that a page can read why it was refused.
+  Response decorated(const Request& head, Response refusal) const;
+
  private:
   std::optional<Response> screen_undecorated(const Request& head) const;
 

@@ -302,9 +302,12 @@ TEST_F(ServerTest, AnOversizedBodyIsRefusedWithoutTheServerGrowing) {
   HttpClient client(server.port(), server.ca_file());
   auto headers = upload_headers("big");
   headers.push_back({"Content-Length", std::to_string(200ull * 1024 * 1024)});
+  headers.push_back({"Origin", "https://app.example"});
   const auto refused = client.send_head_only("POST", "/lanxip-backup/upload/v1.1.0/pc", headers);
   EXPECT_EQ(refused.status, 413) << refused.error;
   EXPECT_EQ(field(refused.body, "/error"), "请求内容太大（最多 32 MB）");
+  // A page can read the refusal: it carries the CORS headers of its origin.
+  EXPECT_EQ(refused.header("Access-Control-Allow-Origin"), "https://app.example");
 
   // Unauthenticated uploads are refused from their head, before their body.
   std::vector<Header> anonymous{{"Content-Length", std::to_string(20ull * 1024 * 1024)}};
