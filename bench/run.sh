@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Prints the host's benchmark figures: save cost against its floor, validation
-# throughput, and start-up time and memory against a bare WebKitGTK window.
+# throughput, and the first painted frame and memory against a bare WebKitGTK window.
 #   bash bench/run.sh build/host
 set -euo pipefail
 build=${1:-build/host}
@@ -9,43 +9,69 @@ runs=${RUNS:-7}
 echo "== save_store against write + fsync + rename + directory sync (same disk) =="
 "$build/bench/store_bench" --benchmark_filter=Json | grep -E "ratio|BM_"
 
-# One start with data home $1: prints "<ms to load event> <PSS kB of the process and its children>".
+# The PSS in kB of a process and its children (the web and network processes).
+pss_of() {
+  local total=0
+  for p in $1 $(pgrep -P "$1" || true); do
+    total=$((total + $(awk '/^Pss:/ {print $2}' "/proc/$p/smaps_rollup" 2>/dev/null || echo 0)))
+  done
+  echo "$total"
+}
+
+# One start with data home $1: prints "<ms from process start to the first painted
+# frame> <PSS kB once settled>". Settled: at least 3 s after that frame (the backup
+# is scheduled 3 s after start), then until two readings half a second apart
+# differ by less than 1 %.
 measure() {
-  local start pid loaded pss=0 home=$1
+  local start pid painted pss previous=0 home=$1
   shift
   start=$(date +%s%3N)
   XDG_DATA_HOME=$home WEBKIT_DISABLE_DMABUF_RENDERER=1 "$@" > "$home/out" 2>/dev/null &
   pid=$!
-  for _ in $(seq 200); do grep -q loaded-at-ms "$home/out" && break; sleep 0.05; done
-  loaded=$(awk '/loaded-at-ms/ {print $2; exit}' "$home/out")
-  sleep 2  # let the web process settle before reading its memory
-  for p in $pid $(pgrep -P "$pid" || true); do
-    pss=$((pss + $(awk '/^Pss:/ {print $2}' "/proc/$p/smaps_rollup" 2>/dev/null || echo 0)))
+  for _ in $(seq 400); do grep -q first-frame-at-ms "$home/out" && break; sleep 0.025; done
+  painted=$(awk '/first-frame-at-ms/ {print $2; exit}' "$home/out")
+  sleep 3
+  for _ in $(seq 20); do
+    pss=$(pss_of "$pid")
+    ((previous > 0 && pss * 100 > previous * 99 && pss * 100 < previous * 101)) && break
+    previous=$pss
+    sleep 0.5
   done
   kill "$pid"; wait "$pid" 2>/dev/null || true
   rm -f "$home/out"
-  echo "$((loaded - start)) $pss"
+  echo "$((painted - start)) $pss"
 }
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 # A typical start: the first start of a profile (which seeds the notebook) is left out.
+# With a record count, the profile starts with a store.json of that many records.
 startup() {
-  local label=$1 home results
-  shift
+  local label=$1 records=$2 home results
+  shift 2
   home=$(mktemp -d)
+  if ((records > 0)); then node bench/storeFile.mjs "$records" "$home/com.chengchuan.mingjian/store.json"; fi
   measure "$home" "$@" >/dev/null
   results=$(for _ in $(seq "$runs"); do measure "$home" "$@"; done)
   rm -rf "$home"
   echo "$label $(echo "$results" | awk '{print $1}' | median) $(echo "$results" | awk '{print $2}' | median)"
 }
 
-echo "== start to load event and memory (median of $runs starts of a used profile, under Xvfb) =="
+echo "== process start to the first painted frame, and memory (PSS of all processes) once settled =="
+echo "   (median of $runs starts of a used profile under Xvfb; the host's notebooks also hold the 1,189 built-in records)"
 figures=$(xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- bash -c "
-  $(declare -f measure median startup); runs=$runs
-  startup bare $build/bench/bare_webview
-  startup host $build/host/chengchuan-mingjian-bench" 2>/dev/null)
+  $(declare -f pss_of measure median startup); runs=$runs
+  startup bare 0 $build/bench/bare_webview
+  startup host-5000 5000 $build/host/chengchuan-mingjian-bench
+  startup host-20000 20000 $build/host/chengchuan-mingjian-bench" 2>/dev/null)
 echo "$figures" | awk '
-  $1 != "bare" && $1 != "host" { next }
-  { ms[$1]=$2; pss[$1]=$3; printf "%s: load event %d ms, PSS %.0f MB\n", $1, $2, $3/1024 }
-  END { printf "ratio host/bare: start %.2f, memory %.2f\n", ms["host"]/ms["bare"], pss["host"]/pss["bare"] }'
+  $1 == "bare" { bare_ms = $2; bare_pss = $3; printf "bare window: first frame %d ms, PSS %.0f MiB\n", $2, $3 / 1024 }
+  $1 ~ /^host-/ {
+    records = substr($1, 6); target = records == 5000 ? 1.3 : 1.5
+    ratio = $2 / bare_ms
+    printf "host, %d records: first frame %d ms, ratio %.2f to the bare window (target ≤ %.1f: %s)\n", records, $2, ratio, target, ratio <= target ? "met" : "not met"
+    if (records == 5000) {
+      memory = $3 / bare_pss
+      printf "host, %d records: PSS %.0f MiB, ratio %.2f to the bare window (target ≤ 1.2: %s)\n", records, $3 / 1024, memory, memory <= 1.2 ? "met" : "not met"
+    } else printf "host, %d records: PSS %.0f MiB\n", records, $3 / 1024
+  }'

@@ -70,16 +70,19 @@ double median(std::vector<double> values) {
 /// Saves and floors alternate, so both see the same disk and the same load;
 /// prints the medians and their ratio.
 void compare_save_with_floor(size_t megabytes, int rounds) {
-  const std::string bytes = notebook(megabytes << 20);
+  // With the check's padding behind it, as the bridge hands a request body over.
+  std::string bytes = notebook(megabytes << 20);
+  bytes.reserve(bytes.size() + lanxi::json::padding);
+  const size_t spare = bytes.capacity() - bytes.size();
   const fs::path home = bench_dir();
   const lanxi::store::AppDataLocation app{[home]() -> lanxi::Result<fs::path> { return home; }, "store"};
-  if (!lanxi::store::save_store(app, bytes)) std::abort();
+  if (!lanxi::store::save_store(app, bytes, spare)) std::abort();
   std::vector<double> saves;
   std::vector<double> floors;
   for (int round = 0; round < rounds; ++round) {
     floors.push_back(elapsed_ms([&] { replace_durably(home, bytes); }));
     saves.push_back(elapsed_ms([&] {
-      if (!lanxi::store::save_store(app, bytes)) std::abort();
+      if (!lanxi::store::save_store(app, bytes, spare)) std::abort();
     }));
   }
   const double save = median(saves);

@@ -56,7 +56,8 @@ void add_host_commands(CommandTable& table, store::AppDataLocation location, con
   table.add_sync("load_store_backup", {},
                  [location](const Arguments&) { return text_or_null(store::load_store_backup(location)); });
   table.add_sync("save_store", {{"json", ValueKind::text}}, [location](const Arguments& args) -> Result<Answer> {
-    auto saved = store::save_store(location, args.at("json").text);
+    const std::string& json = args.at("json").text;
+    auto saved = store::save_store(location, json, json.capacity() - json.size());
     if (!saved) return saved.failure();
     return Answer::null();
   });

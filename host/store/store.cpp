@@ -81,9 +81,11 @@ struct CurrentFile {
 
 CurrentFile judge_current(const Result<fs::path>& current) {
   if (!current) return {};
-  auto read = fileio::read_file(current.value());
+  // Read with the check's padding behind it, so the check takes the bytes where they lie.
+  auto read = fileio::read_file(current.value(), json::padding);
   if (read.missing || !read.error.empty() || read.bytes.empty()) return {};
-  const bool valid = json::is_valid_json(without_byte_order_mark(read.bytes));
+  const bool valid =
+      json::is_valid_json(without_byte_order_mark(read.bytes), read.bytes.capacity() - read.bytes.size());
   return {valid ? CurrentFile::State::valid : CurrentFile::State::damaged, std::move(read.bytes)};
 }
 
@@ -155,11 +157,12 @@ std::string replace_message(const fileio::ReplaceFailure& failure) {
 
 }  // namespace
 
-Status save_store(const AppDataLocation& app, std::string_view json) {
+Status save_store(const AppDataLocation& app, std::string_view json, size_t readable_past_end) {
   // Judging the current file is a full read and parse; it only decides whether it
   // becomes the backup or is kept aside, so it runs beside the rest of the save until then.
   auto judged = std::async(std::launch::async, [&app] { return judge_current(store_path(app)); });
-  if (!json::is_valid_json(json)) return fail("拒绝保存非法 JSON：" + json::json_fault(json).value_or("无法解析"));
+  if (!json::is_valid_json(json, readable_past_end))
+    return fail("拒绝保存非法 JSON：" + json::json_fault(json).value_or("无法解析"));
   auto current = store_path(app);
   if (!current) return current.failure();
   auto backup = backup_path(app);

@@ -31,6 +31,7 @@ Result<std::optional<std::string>> load_store_backup(const AppDataLocation& app)
 
 /// Stores `json` byte for byte as store.json, keeping the previous valid file as
 /// store.json.bak and a previous damaged one as store.json.damaged-{UTC time}.
-Status save_store(const AppDataLocation& app, std::string_view json);
+/// `readable_past_end`: how many bytes of `json`'s buffer follow it (see json::is_valid_json).
+Status save_store(const AppDataLocation& app, std::string_view json, size_t readable_past_end = 0);
 
 }  // namespace lanxi::store

@@ -110,7 +110,7 @@ std::optional<std::string> sync_directory(const std::filesystem::path& directory
   return std::nullopt;
 }
 
-ReadOutcome read_file(const std::filesystem::path& path) {
+ReadOutcome read_file(const std::filesystem::path& path, size_t spare) {
   ReadOutcome outcome;
   Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!file.valid()) {
@@ -130,19 +130,24 @@ ReadOutcome read_file(const std::filesystem::path& path) {
     outcome.error = describe(EISDIR);
     return outcome;
   }
-  outcome.bytes.reserve(static_cast<size_t>(info.st_size));
-  char buffer[1 << 16];
+  // Sized by the file, plus one byte so that reaching the end needs no second
+  // allocation; a file that grows meanwhile makes the buffer grow.
+  std::string& bytes = outcome.bytes;
+  size_t length = 0;
+  bytes.resize(static_cast<size_t>(info.st_size) + 1 + spare);
   for (;;) {
-    const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+    if (bytes.size() - length <= spare) bytes.resize(bytes.size() * 2 + (1 << 16));
+    const ssize_t count = ::read(file.get(), bytes.data() + length, bytes.size() - spare - length);
     if (count == 0) break;
     if (count < 0) {
       if (errno == EINTR) continue;
       outcome.error = describe(errno);
-      outcome.bytes.clear();
+      bytes.clear();
       return outcome;
     }
-    outcome.bytes.append(buffer, static_cast<size_t>(count));
+    length += static_cast<size_t>(count);
   }
+  bytes.resize(length);  // keeps the buffer, whose bytes past the text were never written: zeros
   return outcome;
 }
 

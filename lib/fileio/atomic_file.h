@@ -45,7 +45,10 @@ struct ReadOutcome {
   std::string bytes;
   std::string error;  ///< empty on success
 };
-ReadOutcome read_file(const std::filesystem::path& path);
+/// The file is read straight into `bytes`, whose buffer also holds `spare` zero
+/// bytes past the end (its capacity), so that a reader that looks past the end
+/// of a text (the JSON check) can take it as it is, without a copy.
+ReadOutcome read_file(const std::filesystem::path& path, size_t spare = 0);
 
 /// Writes a whole file in place (create or truncate), without syncing.
 std::optional<std::string> write_file(const std::filesystem::path& path, std::string_view bytes);

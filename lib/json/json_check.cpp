@@ -282,18 +282,23 @@ class ParserPool {
   std::vector<std::unique_ptr<simdjson::dom::parser>> m_idle;
 };
 
-bool simdjson_accepts(std::string_view text) {
+static_assert(padding >= simdjson::SIMDJSON_PADDING);
+
+/// `padded`: the text's buffer goes on for `padding` bytes, so simdjson need not copy it.
+bool simdjson_accepts(std::string_view text, bool padded) {
   static ParserPool pool;
   auto parser = pool.borrow();
-  const bool accepted = !parser->parse(text.data(), text.size(), true).error();
+  const bool accepted = !parser->parse(text.data(), text.size(), !padded).error();
   pool.give_back(std::move(parser));
   return accepted;
 }
 
 }  // namespace
 
-bool is_valid_json(std::string_view text) {
-  if (simdjson_accepts(text)) return true;
+bool is_valid_json(std::string_view text) { return is_valid_json(text, 0); }
+
+bool is_valid_json(std::string_view text, size_t readable_past_end) {
+  if (simdjson_accepts(text, readable_past_end >= padding)) return true;
   // simdjson also refuses valid texts it cannot represent (integers beyond 64 bits,
   // nesting deeper than its limit), so its "no" is only a hint; the strict reader decides.
   return !FaultFinder(text).run().has_value();

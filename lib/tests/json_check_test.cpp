@@ -54,6 +54,11 @@ TEST(JsonCheck, AgreesWithJsonTestSuite) {
     const std::string text = testing::read_bytes(entry.path());
     const bool expected = name[0] == 'y' || (name[0] == 'i' && accepted_open_cases.count(name) != 0);
     EXPECT_EQ(is_valid_json(text), expected) << name;
+    // The same text checked where it lies, its buffer holding the padding.
+    std::string padded = text;
+    padded.append(padding, '\0');
+    padded.resize(text.size());
+    EXPECT_EQ(is_valid_json(padded, padded.capacity() - padded.size()), expected) << name << " (in place)";
     const auto fault = json_fault(text);
     EXPECT_EQ(!fault.has_value(), expected) << name << ": " << fault.value_or("");
     if (fault) {

@@ -10,6 +10,9 @@
 
 #include "framework/application.h"
 #include "framework/gtk/gtk_parts.h"
+#ifdef LANXI_REPORT_FIRST_FRAME
+#include "framework/gtk/first_frame_report.h"
+#endif
 
 namespace lanxi::framework {
 namespace gtk {
@@ -133,7 +136,7 @@ class GtkPlatformApplication final : public Application, public Windows {
     m_web_context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
     webkit_web_context_set_cache_model(m_web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-    register_interface_scheme(m_web_context, m_context.files);
+    register_interface_scheme(m_web_context, m_context.files, *m_bridge);
     if (automation) enable_automation();
   }
 
@@ -166,6 +169,9 @@ class GtkPlatformApplication final : public Application, public Windows {
   void open_window(const WindowConfig& config) {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     m_bridge->attach(content, own_prefix());
+#ifdef LANXI_REPORT_FIRST_FRAME
+    report_first_frame(content, ".pc-workspace, .tab-bar, .storage-error");
+#endif
     auto* view =
         WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_web_context, "user-content-manager",
                                      content, "is-controlled-by-automation", automation, nullptr));
@@ -175,13 +181,6 @@ class GtkPlatformApplication final : public Application, public Windows {
     webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
     g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
-#ifdef LANXI_REPORT_LOAD
-    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
-                       if (event == WEBKIT_LOAD_FINISHED)
-                         g_print("loaded-at-ms %" G_GINT64_FORMAT "\n", g_get_real_time() / 1000);
-                     }),
-                     nullptr);
-#endif
 
     GtkWidget* window = gtk_application_window_new(m_app);
     gtk_window_set_title(GTK_WINDOW(window), config.title.c_str());

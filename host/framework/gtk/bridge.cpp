@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "framework/gtk/bridge_request.h"
 #include "framework/gtk/gtk_parts.h"
 #include "framework/serial_worker.h"
-#include "json/json_check.h"
 #include "json/json_write.h"
 
 namespace lanxi::framework::gtk {
@@ -20,22 +20,29 @@ constexpr const char* not_our_page = "拒绝调用：消息不是来自本程序
 /// into the top frame of the interface's own pages, knows this process's caller
 /// mark, so the host answers that page alone. Rejections from WebKit arrive as
 /// plain values; the interface expects an Error whose message is the host's text.
+/// Pages of the interface's own scheme send their calls as requests to it instead
+/// (bridge_request.h); a development server's pages, of another origin, as messages.
 std::string bridge_script(const std::string& own_prefix, const std::string& caller) {
   std::string script = R"JS((() => {
   if (window !== window.top || !location.href.startsWith(OWN_PREFIX)) return;
   const handler = window.webkit.messageHandlers.lanxiHost;
   const post = handler.postMessage.bind(handler);
   const caller = CALLER_MARK;
+  const request = REQUEST_INVOKE;
+  const send = request
+    ? (command, args) => request(command, args, caller)
+    : (command, args) => post({ command: String(command), args: args === undefined ? {} : args, caller });
   const invoke = (command, args) =>
-    new Promise((resolve) => resolve(post({ command: String(command), args: args === undefined ? {} : args, caller }))).catch(
-      (reason) => {
-        throw reason instanceof Error ? reason : new Error(String(reason));
-      },
-    );
+    new Promise((resolve) => resolve(send(command, args))).catch((reason) => {
+      throw reason instanceof Error ? reason : new Error(String(reason));
+    });
   Object.defineProperty(window, "lanxiHost", { value: Object.freeze({ invoke }), enumerable: false });
 })();)JS";
+  const bool own_scheme = own_prefix.rfind(std::string(origin) + "/", 0) == 0;
   script.replace(script.find("OWN_PREFIX"), 10, json::write(own_prefix));
   script.replace(script.find("CALLER_MARK"), 11, json::write(caller));
+  script.replace(script.find("REQUEST_INVOKE"), 14,
+                 own_scheme ? request_invoke_script(std::string(origin) + std::string(call_path)) : "null");
   return script;
 }
 
@@ -99,18 +106,17 @@ commands::ArgValue read_argument(JSCValue* args, const std::string& name) {
 
 /// The page's value for an answer, or nullptr when the answer cannot be one.
 JSCValue* page_value(JSCContext* context, const commands::Answer& answer) {
+  if (undeliverable(answer)) return nullptr;
   switch (answer.kind) {
     case commands::Answer::Kind::null:
       return jsc_value_new_null(context);
     case commands::Answer::Kind::text: {
-      if (!json::is_valid_utf8(answer.value)) return nullptr;
       GBytes* bytes = g_bytes_new(answer.value.data(), answer.value.size());
       JSCValue* value = jsc_value_new_string_from_bytes(context, bytes);
       g_bytes_unref(bytes);
       return value;
     }
     case commands::Answer::Kind::json: {
-      if (!json::is_valid_json(answer.value)) return nullptr;
       JSCValue* value = jsc_value_new_from_json(context, answer.value.c_str());
       jsc_context_clear_exception(context);
       return value;
@@ -131,7 +137,7 @@ struct PendingReply {
       webkit_script_message_reply_return_value(reply, value);
       g_object_unref(value);
     } else {
-      const std::string message = result ? "主程序的应答无法交给页面：不是有效的 UTF-8 文本或 JSON" : result.message();
+      const std::string message = result ? undeliverable(result.value()).value_or("") : result.message();
       webkit_script_message_reply_return_error_message(reply, message.c_str());
     }
     webkit_script_message_reply_unref(reply);
@@ -163,21 +169,33 @@ struct Bridge::State {
     }
     g_object_unref(args_value);
 
-    if (auto refusal = table.refusal(name, args)) return refuse(*refusal);
+    dispatch(name, std::move(args), [pending](Result<commands::Answer> result) {
+      pending->send(result);
+      delete pending;
+    });
+  }
+
+  /// A call posted to the interface's scheme (bridge_request.h), answered as the request's response.
+  void handle_request(WebKitURISchemeRequest* request) {
+    g_object_ref(request);
+    const auto reply = [request](Result<commands::Answer> result) {
+      answer_call(request, std::move(result));
+      g_object_unref(request);
+    };
+    auto call = read_call(request, table);
+    if (!call) return reply(call.failure());
+    if (call.value().caller != caller) return reply(fail(not_our_page));
+    dispatch(call.value().command, std::move(call.value().args), reply);
+  }
+
+  /// Checks a call and runs its command where it belongs; `reply` runs on the main loop.
+  void dispatch(const std::string& name, commands::Arguments args, commands::Reply reply) {
+    if (auto refusal = table.refusal(name, args)) return reply(fail(*refusal));
     const commands::Command* command = table.find(name);
-    if (command->executor == commands::Executor::main_loop) {
-      command->run(args, [pending](Result<commands::Answer> result) {
-        pending->send(result);
-        delete pending;
-      });
-      return;
-    }
-    worker.post([command, args = std::move(args), pending] {
-      command->run(args, [pending](Result<commands::Answer> result) {
-        post_to_main_loop([pending, result = std::move(result)] {
-          pending->send(result);
-          delete pending;
-        });
+    if (command->executor == commands::Executor::main_loop) return command->run(args, std::move(reply));
+    worker.post([command, args = std::move(args), reply = std::move(reply)] {
+      command->run(args, [reply](Result<commands::Answer> result) {
+        post_to_main_loop([reply, result = std::move(result)]() mutable { reply(std::move(result)); });
       });
     });
   }
@@ -186,6 +204,8 @@ struct Bridge::State {
 Bridge::Bridge(commands::CommandTable table) : m_state(std::make_unique<State>()) { m_state->table = std::move(table); }
 
 Bridge::~Bridge() = default;
+
+void Bridge::handle_request(WebKitURISchemeRequest* request) { m_state->handle_request(request); }
 
 void Bridge::attach(WebKitUserContentManager* manager, const std::string& own_prefix) {
   const std::string source = bridge_script(own_prefix, m_state->caller);

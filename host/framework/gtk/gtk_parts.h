@@ -18,9 +18,6 @@ namespace lanxi::framework::gtk {
 inline constexpr const char* scheme = "lanxi";
 inline constexpr const char* origin = "lanxi://app";
 
-/// Serves the embedded files on the interface's scheme.
-void register_interface_scheme(WebKitWebContext* context, std::span<const embed::EmbeddedFile> files);
-
 /// Carries the page's `lanxiHost.invoke` calls to the command table and back.
 class Bridge {
  public:
@@ -33,10 +30,17 @@ class Bridge {
   /// only pages whose address begins with `own_prefix` get the bridge.
   void attach(WebKitUserContentManager* manager, const std::string& own_prefix);
 
+  /// Answers a call that a page posted to the interface's scheme (bridge_request.h).
+  void handle_request(WebKitURISchemeRequest* request);
+
  private:
   struct State;
   std::unique_ptr<State> m_state;
 };
+
+/// Serves the embedded files on the interface's scheme, and hands the calls posted
+/// to it to `bridge`.
+void register_interface_scheme(WebKitWebContext* context, std::span<const embed::EmbeddedFile> files, Bridge& bridge);
 
 /// dialog.open, dialog.save and dialog.message; chosen paths are admitted to `chosen`.
 void add_dialog_commands(commands::CommandTable& table, commands::ChosenPaths& chosen,

@@ -1,8 +1,10 @@
-// The interface's URI scheme: every request ends with the file's bytes or an error.
+// The interface's URI scheme: every request ends with the file's bytes or an error,
+// except the calls posted to it, which the bridge answers.
 
 #include <string>
 
 #include "framework/embedded_files.h"
+#include "framework/gtk/bridge_request.h"
 #include "framework/gtk/gtk_parts.h"
 #include "mime/mime_types.h"
 
@@ -11,6 +13,7 @@ namespace {
 
 struct SchemeFiles {
   std::span<const embed::EmbeddedFile> files;
+  Bridge& bridge;
 };
 
 void finish_with_error(WebKitURISchemeRequest* request, const std::string& message) {
@@ -22,6 +25,7 @@ void finish_with_error(WebKitURISchemeRequest* request, const std::string& messa
 void serve(WebKitURISchemeRequest* request, gpointer data) {
   const auto* scheme_files = static_cast<const SchemeFiles*>(data);
   const char* path = webkit_uri_scheme_request_get_path(request);
+  if (path && std::string_view(path).starts_with(call_path)) return scheme_files->bridge.handle_request(request);
   const embed::EmbeddedFile* file = find_embedded(scheme_files->files, path ? path : "/");
   if (!file) return finish_with_error(request, "界面文件缺失");
   auto bytes = decompress(*file);
@@ -55,8 +59,8 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
 
 }  // namespace
 
-void register_interface_scheme(WebKitWebContext* context, std::span<const embed::EmbeddedFile> files) {
-  webkit_web_context_register_uri_scheme(context, scheme, serve, new SchemeFiles{files},
+void register_interface_scheme(WebKitWebContext* context, std::span<const embed::EmbeddedFile> files, Bridge& bridge) {
+  webkit_web_context_register_uri_scheme(context, scheme, serve, new SchemeFiles{files, bridge},
                                          [](gpointer data) { delete static_cast<SchemeFiles*>(data); });
   // Never registered as local: fetch and module loads would then fail.
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);

@@ -1,0 +1,53 @@
+// The page's calls travel as requests to the interface's own scheme: a text of any
+// size and any characters arrives whole, and a request that is not the page's own
+// bridge call is refused before any command runs.
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import { type HostSession, startHost } from "./webdriver";
+
+const storeFile = (session: HostSession) => join(session.dataHome, "com.chengchuan.mingjian", "store.json");
+
+/** Calls a bridge command in the page: ["ok", answer] or ["error", message]. */
+const invoke = `const [command, args, done] = arguments;
+  window.lanxiHost.invoke(command, args).then(
+    (answer) => done(["ok", answer]),
+    (error) => done(["error", error instanceof Error ? error.message : String(error)]));`;
+
+/** Waits until the interface has started (and so written what its start writes). */
+const started = `const done = arguments[0];
+  const poll = () => (document.querySelector(".pc-workspace") ? done(null) : setTimeout(poll, 50));
+  poll();`;
+
+/** A request to the scheme as any script of the page could make it: [status, body]. */
+const request = `const [path, init, done] = arguments;
+  fetch("lanxi://app" + path, init).then(
+    async (response) => done([response.status, await response.text()]),
+    (error) => done(["failed", String(error)]));`;
+
+describe("calls as requests to the interface's scheme", () => {
+  let host: HostSession;
+  beforeAll(async () => {
+    host = await startHost();
+    await host.run(started);
+  });
+  afterAll(async () => {
+    await host?.close();
+  });
+
+  test("a notebook-sized text of any characters is saved and loaded back byte for byte", async () => {
+    // Mostly three-byte characters, so the body outgrows the size the host expects at first.
+    const json = JSON.stringify({ records: ["鸟".repeat(400_000), '🐦\u0000"\\\u2028'.repeat(2_000), "a".repeat(100_000)] });
+    expect(await host.run(invoke, "save_store", { json })).toEqual(["ok", null]);
+    expect(readFileSync(storeFile(host), "utf8")).toBe(json);
+    expect(await host.run(invoke, "load_store", {})).toEqual(["ok", json]);
+  });
+
+  test("a request without the page's caller mark, or one that is not a POST, is refused and changes nothing", async () => {
+    expect(await host.run(invoke, "save_store", { json: '["page"]' })).toEqual(["ok", null]);
+    const forged = { method: "POST", headers: { "X-Lanxi-Args": "%7B%7D", "X-Lanxi-Body": "json" }, body: '["forged"]' };
+    expect(await host.run(request, "/.bridge/save_store", forged)).toEqual([500, "拒绝调用：消息不是来自本程序的主页面"]);
+    expect(await host.run(request, "/.bridge/load_store", { method: "GET" })).toEqual([500, "无效的调用：应为带参数的 POST 请求"]);
+    expect(readFileSync(storeFile(host), "utf8")).toBe('["page"]');
+  });
+});
