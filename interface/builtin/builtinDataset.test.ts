@@ -31,10 +31,20 @@ describe("the committed built-in dataset", () => {
   test("holds the 292 sources in order, each text a single-number draw of its kind, role and number", () => {
     expect(sourceIds).toEqual(Array.from({ length: 292 }, (_, index) => `src.${String(index + 1).padStart(3, "0")}`));
     const landmarks: [string, string][] = [
-      ["src.001", "澳术平码 01"], ["src.049", "澳术平码 49"], ["src.050", "澳术特码 01"], ["src.098", "澳术特码 49"],
-      ["src.099", "香术平码 01"], ["src.148", "香术特码 01"], ["src.197", "福术平码 01"], ["src.229", "福术平码 33"],
-      ["src.230", "福术特码 01"], ["src.245", "福术特码 16"], ["src.246", "体术平码 01"], ["src.280", "体术平码 35"],
-      ["src.281", "体术特码 01"], ["src.292", "体术特码 12"],
+      ["src.001", "澳术平码 01"],
+      ["src.049", "澳术平码 49"],
+      ["src.050", "澳术特码 01"],
+      ["src.098", "澳术特码 49"],
+      ["src.099", "香术平码 01"],
+      ["src.148", "香术特码 01"],
+      ["src.197", "福术平码 01"],
+      ["src.229", "福术平码 33"],
+      ["src.230", "福术特码 01"],
+      ["src.245", "福术特码 16"],
+      ["src.246", "体术平码 01"],
+      ["src.280", "体术平码 35"],
+      ["src.281", "体术特码 01"],
+      ["src.292", "体术特码 12"],
     ];
     for (const [id, text] of landmarks) expect(dataset.sources[id]).toBe(text);
 
@@ -54,9 +64,7 @@ describe("the committed built-in dataset", () => {
 
   test("groups 1189 records by source in source order, 3 to 5 each, with the expected counts and totals", () => {
     const { records } = dataset;
-    expect(records.map((record) => record.id)).toEqual(
-      Array.from({ length: 1189 }, (_, index) => `stress.builtin.${String(index + 1).padStart(4, "0")}`),
-    );
+    expect(records.map((record) => record.id)).toEqual(Array.from({ length: 1189 }, (_, index) => `stress.builtin.${String(index + 1).padStart(4, "0")}`));
     const sizes = new Map<string, number>();
     let lastSource = -1;
     for (const record of records) {
@@ -77,7 +85,14 @@ describe("the committed built-in dataset", () => {
       totals.set(part, (totals.get(part) ?? 0) + 1);
     }
     expect(Object.fromEntries(totals)).toEqual({
-      澳术平码: 198, 澳术特码: 199, 香术平码: 198, 香术特码: 200, 福术平码: 136, 福术特码: 66, 体术平码: 142, 体术特码: 50,
+      澳术平码: 198,
+      澳术特码: 199,
+      香术平码: 198,
+      香术特码: 200,
+      福术平码: 136,
+      福术特码: 66,
+      体术平码: 142,
+      体术特码: 50,
     });
   });
 
@@ -156,8 +171,20 @@ describe("storedBuiltinRecord", () => {
     if (!first) throw new Error("数据集为空");
     const stored = storedBuiltinRecord(first, dataset.sources);
     expect(Object.keys(stored)).toEqual([
-      "id", "content", "source", "shu", "occurred_at", "occurred_precision", "derivation",
-      "tag_ids", "symbol_ids", "gua_ids", "created_at", "updated_at", "deleted_at", "source_id",
+      "id",
+      "content",
+      "source",
+      "shu",
+      "occurred_at",
+      "occurred_precision",
+      "derivation",
+      "tag_ids",
+      "symbol_ids",
+      "gua_ids",
+      "created_at",
+      "updated_at",
+      "deleted_at",
+      "source_id",
     ]);
     expect(stored).toMatchObject({ id: "stress.builtin.0001", source: "澳术平码 01", source_id: "src.001", shu: 1 });
     stored.tag_ids.push("tag.x");

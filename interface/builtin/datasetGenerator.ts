@@ -223,16 +223,38 @@ function groupSizes(random: Random, sources: readonly BuiltinSource[]): number[]
 
 /** Where a 平码 record's walk led: "走到{place}，". */
 const places = [
-  "山脚", "河边", "桥头", "松园路口", "小区东门", "菜市场门口", "公交站", "学校后门", "老槐树下", "广场中央",
-  "江堤上", "巷子口", "楼下花坛", "停车场边", "湖边长椅旁", "菜地边", "天桥上", "超市门口", "田埂上", "古塔前",
-  "村口", "码头", "操场边", "寺门外", "竹林边", "水库坝上", "银杏树下", "邮局门口",
+  "山脚",
+  "河边",
+  "桥头",
+  "松园路口",
+  "小区东门",
+  "菜市场门口",
+  "公交站",
+  "学校后门",
+  "老槐树下",
+  "广场中央",
+  "江堤上",
+  "巷子口",
+  "楼下花坛",
+  "停车场边",
+  "湖边长椅旁",
+  "菜地边",
+  "天桥上",
+  "超市门口",
+  "田埂上",
+  "古塔前",
+  "村口",
+  "码头",
+  "操场边",
+  "寺门外",
+  "竹林边",
+  "水库坝上",
+  "银杏树下",
+  "邮局门口",
 ];
 
 /** Where a 特码 record's birds were first seen. */
-const spots = [
-  "楼顶", "屋檐", "电线", "院墙", "对面阳台", "河滩", "草坪", "树梢", "路灯", "桥栏", "菜园", "屋脊", "水塔",
-  "车棚顶", "窗台", "晾衣架",
-];
+const spots = ["楼顶", "屋檐", "电线", "院墙", "对面阳台", "河滩", "草坪", "树梢", "路灯", "桥栏", "菜园", "屋脊", "水塔", "车棚顶", "窗台", "晾衣架"];
 
 const birds = ["喜鹊", "麻雀", "白鹭", "八哥", "灰鸽子", "燕子", "乌鸦", "斑鸠", "白头鹎", "画眉", "灰椋鸟", "黄鹂", "鸟"];
 
@@ -299,13 +321,13 @@ function builtinContent(random: Random, role: DrawRole, number: number, used: Se
     const options = reckonings(number, telling.minus);
     if (options.length === 0) continue;
     const [a, b, c] = pickOne(random, options);
-    const x = pickOne(random, [1, 2, 3, 4, 5, 6, 7, 8, 9].filter((position) => position !== a));
+    const x = pickOne(
+      random,
+      [1, 2, 3, 4, 5, 6, 7, 8, 9].filter((position) => position !== a),
+    );
     const figures: Figures = { a, x, b, c, bird: pickOne(random, birds), place: pickOne(random, role === "flat" ? places : spots) };
     const reckoning = `${a}×${b}${telling.minus ? "-" : "+"}${c}=${number}号`;
-    const content =
-      role === "flat"
-        ? `走到${figures.place}，${telling.text(figures)}${reckoning}。`
-        : `第一次看到，${telling.text(figures)}${reckoning}特码。`;
+    const content = role === "flat" ? `走到${figures.place}，${telling.text(figures)}${reckoning}。` : `第一次看到，${telling.text(figures)}${reckoning}特码。`;
     if (used.has(content)) continue;
     used.add(content);
     return content;

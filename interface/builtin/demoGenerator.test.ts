@@ -19,7 +19,10 @@ describe("generateDemoRecords", () => {
       ["stress.00003", 3, "2026-12-04T22:40:00.000Z"], // 06:40 on 2026-12-05
     ]);
     expect(records.map((record) => record.created_at)).toEqual([
-      "2026-12-06T07:00:00.000Z", "2026-12-06T06:59:00.000Z", "2026-12-06T06:58:00.000Z", "2026-12-06T06:57:00.000Z",
+      "2026-12-06T07:00:00.000Z",
+      "2026-12-06T06:59:00.000Z",
+      "2026-12-06T06:58:00.000Z",
+      "2026-12-06T06:57:00.000Z",
     ]);
     expect(records.map((record) => record.derivation)).toEqual(["按方位、只数与时辰合算，得此数。", null, null, null]);
     expect(records[0]).toMatchObject({

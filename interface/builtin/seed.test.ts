@@ -69,7 +69,8 @@ afterEach(() => {
 
 const userRecord = (index: number, extra: Partial<Record> = {}) =>
   storedRecord({ id: `rec.${index}`, content: `自己的记录 ${index}`, shu: index % 101, ...extra });
-const sample = (index: number) => storedRecord({ id: `rec.sample.${index}`, content: sampleRecords[index]?.content ?? "", shu: sampleRecords[index]?.shu ?? 0 });
+const sample = (index: number) =>
+  storedRecord({ id: `rec.sample.${index}`, content: sampleRecords[index]?.content ?? "", shu: sampleRecords[index]?.shu ?? 0 });
 
 describe("seedBuiltinData in a formal build", () => {
   test("fills an empty store with the 1189 records and the 4 predictions in one write, sets both flags, and does nothing more on a second start", async () => {
@@ -81,9 +82,7 @@ describe("seedBuiltinData in a formal build", () => {
     expect(stored[0]).toMatchObject({ id: "stress.builtin.0001", source: "澳术平码 01", source_id: "src.001", shu: 1 });
     expect(stored.at(-1)).toMatchObject({ source: "体术特码 12", shu: 12 });
     expect(store.writes).toBe(1);
-    expect(predictions.listPredictions().map((prediction) => prediction.id)).toEqual([
-      "pred.mxcvjr4m3", "pred.mxcviznu2", "pred.mxcvhy2m1", "pred.mxbuui571",
-    ]);
+    expect(predictions.listPredictions().map((prediction) => prediction.id)).toEqual(["pred.mxcvjr4m3", "pred.mxcviznu2", "pred.mxcvhy2m1", "pred.mxbuui571"]);
     expect(predictions.readPredictionChoices()["pred.mxcvjr4m3"]).toEqual({
       "special-0": "stress.builtin.1183",
       "special-1": "stress.builtin.1189",
@@ -162,10 +161,7 @@ describe("seedBuiltinData in a formal build", () => {
   test("the flags carry the deployment suffix of a versioned web deployment", async () => {
     vi.stubGlobal("location", { pathname: "/lanxiweb/v1.0.3/index.html" });
     await seedBuiltinData(context);
-    expect([...flags.entries.keys()].filter((key) => key.startsWith("lanxi.builtin."))).toEqual([
-      `${predictionsFlag}--v1.0.3`,
-      `${recordsFlag}--v1.0.3`,
-    ]);
+    expect([...flags.entries.keys()].filter((key) => key.startsWith("lanxi.builtin."))).toEqual([`${predictionsFlag}--v1.0.3`, `${recordsFlag}--v1.0.3`]);
   });
 });
 

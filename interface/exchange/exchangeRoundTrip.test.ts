@@ -42,8 +42,26 @@ async function seedNotebook(untidy = false): Promise<Record[]> {
     { id: "tag.2", name: "清晨", color: null, created_at: "2026-01-01T00:00:00.000Z" },
   ]);
   const records = [
-    storedRecord({ id: "rec.a", content: "两只白鹭飞向 6 位", shu: 6, source: "香术特码 07", tag_ids: ["tag.1", "tag.2"], symbol_ids: untidy ? ["sym.001", "sym.missing"] : ["sym.001"], gua_ids: ["ba.qian", "hx.0003"], occurred_at: "2026-10-24T12:00:00.000Z" }),
-    storedRecord({ id: "rec.b", content: "一只鸟", shu: 7, source: untidy ? " 香术特码 07 " : "香术特码 07", tag_ids: untidy ? ["tag.gone"] : ["tag.2"], occurred_at: "2026-10-24T00:30:00.000Z", occurred_precision: "minute", derivation: "六加一" }),
+    storedRecord({
+      id: "rec.a",
+      content: "两只白鹭飞向 6 位",
+      shu: 6,
+      source: "香术特码 07",
+      tag_ids: ["tag.1", "tag.2"],
+      symbol_ids: untidy ? ["sym.001", "sym.missing"] : ["sym.001"],
+      gua_ids: ["ba.qian", "hx.0003"],
+      occurred_at: "2026-10-24T12:00:00.000Z",
+    }),
+    storedRecord({
+      id: "rec.b",
+      content: "一只鸟",
+      shu: 7,
+      source: untidy ? " 香术特码 07 " : "香术特码 07",
+      tag_ids: untidy ? ["tag.gone"] : ["tag.2"],
+      occurred_at: "2026-10-24T00:30:00.000Z",
+      occurred_precision: "minute",
+      derivation: "六加一",
+    }),
     storedRecord({ id: "rec.c", content: "楼顶", shu: 0, source: "福术 01", deleted_at: "2026-11-01T00:00:00.000Z" }),
     storedRecord({ id: "rec.d", content: "无原文", shu: 100 }),
   ];
@@ -64,8 +82,27 @@ describe("the export document", () => {
       { id: "src.002", text: "福术 01" },
     ]);
     expect(document.records).toEqual([
-      { id: "rec.a", content: "两只白鹭飞向 6 位", source_id: "src.001", shu: 6, tags: ["白鹭", "清晨"], symbols: ["天"], guas: ["乾", "水雷屯"], date: "2026-10-24" },
-      { id: "rec.b", content: "一只鸟", source_id: "src.001", shu: 7, tags: ["tag.gone"], symbols: [], guas: [], date: "2026-10-24 08:30", derivation: "六加一" },
+      {
+        id: "rec.a",
+        content: "两只白鹭飞向 6 位",
+        source_id: "src.001",
+        shu: 6,
+        tags: ["白鹭", "清晨"],
+        symbols: ["天"],
+        guas: ["乾", "水雷屯"],
+        date: "2026-10-24",
+      },
+      {
+        id: "rec.b",
+        content: "一只鸟",
+        source_id: "src.001",
+        shu: 7,
+        tags: ["tag.gone"],
+        symbols: [],
+        guas: [],
+        date: "2026-10-24 08:30",
+        derivation: "六加一",
+      },
       { id: "rec.c", content: "楼顶", source_id: "src.002", shu: 0, tags: [], symbols: [], guas: [], deleted_at: "2026-11-01T00:00:00.000Z" },
       { id: "rec.d", content: "无原文", shu: 100, tags: [], symbols: [], guas: [] },
     ]);
@@ -149,7 +186,10 @@ describe("round trips", () => {
 
   test("a replace empties predictions and choices even when the file has none", async () => {
     await seedNotebook();
-    const result = await applyImport(checkImportText(JSON.stringify({ format: "lanxi-kb", version: 1, records: [{ content: "新", shu: 1 }] }), known), "replace");
+    const result = await applyImport(
+      checkImportText(JSON.stringify({ format: "lanxi-kb", version: 1, records: [{ content: "新", shu: 1 }] }), known),
+      "replace",
+    );
     expect(exportPredictions()).toEqual([]);
     expect(readPredictionChoices()).toEqual({});
     expect(result.plan).toMatchObject({ removed: 4, before: 4, after: 1, summary: "清空原有 4 条，导入 1 条。" });
@@ -176,7 +216,14 @@ describe("round trips", () => {
 
   test("a file row marked deleted turns a live record into a tombstone; a live row never revives one", async () => {
     await store.putMany([storedRecord({ id: "rec.live" }), storedRecord({ id: "rec.gone", content: "旧", deleted_at: "2026-11-01T00:00:00.000Z" })]);
-    const file = { format: "lanxi-kb", version: 1, records: [{ id: "rec.live", content: "两只鸟", shu: 18, deleted: true }, { id: "rec.gone", content: "旧", shu: 18 }] };
+    const file = {
+      format: "lanxi-kb",
+      version: 1,
+      records: [
+        { id: "rec.live", content: "两只鸟", shu: 18, deleted: true },
+        { id: "rec.gone", content: "旧", shu: 18 },
+      ],
+    };
     const result = await applyImport(checkImportText(JSON.stringify(file), known), "merge");
     expect(result.plan).toMatchObject({ update: [expect.objectContaining({ id: "rec.live" })], unchanged: 1 });
     expect((await store.get("rec.live"))?.deleted_at).toEqual(expect.any(String));

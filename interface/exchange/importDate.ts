@@ -21,11 +21,7 @@ function localMinute(year: number, month: number, day: number, hour: number, min
   local.setFullYear(year, month - 1, day);
   local.setHours(hour, minute, 0, 0);
   const same =
-    local.getFullYear() === year &&
-    local.getMonth() + 1 === month &&
-    local.getDate() === day &&
-    local.getHours() === hour &&
-    local.getMinutes() === minute;
+    local.getFullYear() === year && local.getMonth() + 1 === month && local.getDate() === day && local.getHours() === hour && local.getMinutes() === minute;
   return same ? local : null;
 }
 
@@ -53,8 +49,7 @@ export function parseImportDate(text: string): ImportDate | undefined {
 }
 
 // An ISO 8601 date, optionally with a time (seconds and fraction optional) and a zone.
-const DATE_TIME =
-  /^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)?(Z|[+-]\d{2}(?::?\d{2})?)?$/i;
+const DATE_TIME = /^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)?(Z|[+-]\d{2}(?::?\d{2})?)?$/i;
 
 const MONTH_LENGTHS = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31];
 

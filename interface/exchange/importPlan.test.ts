@@ -14,7 +14,7 @@ function draftOf(record: Record, extra: Partial<ImportDraft> = {}): ImportDraft 
 }
 
 test("the match key is the JSON text of content, number and time", () => {
-  expect(recordMatchKey({ content: "两只\"鸟", shu: 7, occurred_at: null })).toBe('["两只\\"鸟",7,null]');
+  expect(recordMatchKey({ content: '两只"鸟', shu: 7, occurred_at: null })).toBe('["两只\\"鸟",7,null]');
 });
 
 describe("merge", () => {
@@ -89,7 +89,12 @@ describe("merge", () => {
 
   test("merging the stored records themselves changes nothing", () => {
     const records = [a, b, gone];
-    const plan = planImport(records, records.map((record) => draftOf(record)), "merge", options);
+    const plan = planImport(
+      records,
+      records.map((record) => draftOf(record)),
+      "merge",
+      options,
+    );
     expect(plan).toMatchObject({ insert: [], update: [], unchanged: 3, before: 3, after: 3 });
     expect(plan.summary).toBe("新增 0 条 · 更新 0 条 · 未变 3 条 · 保留原有 3 条（导入后共 3 条）。");
   });
@@ -106,7 +111,12 @@ describe("replace", () => {
   });
 
   test("two rows with one id store one record, the later one", () => {
-    const plan = planImport([], [draftOf(stored("rec.c", { content: "第一" })), draftOf(stored("rec.d")), draftOf(stored("rec.c", { content: "第二" }))], "replace", options);
+    const plan = planImport(
+      [],
+      [draftOf(stored("rec.c", { content: "第一" })), draftOf(stored("rec.d")), draftOf(stored("rec.c", { content: "第二" }))],
+      "replace",
+      options,
+    );
     expect(plan.insert.map((record) => [record.id, record.content])).toEqual([
       ["rec.c", "第二"],
       ["rec.d", "内容 rec.d"],

@@ -5,7 +5,10 @@ import { checkKnowledgeBaseFormat } from "./formatCheck";
 
 const { content } = publicKnowledgeBase;
 // The shipped symbols repeated or cut to any length.
-const symbols = (count: number) => Array.from({ length: Math.ceil(count / content.symbol.length) }, () => content.symbol).flat().slice(0, count);
+const symbols = (count: number) =>
+  Array.from({ length: Math.ceil(count / content.symbol.length) }, () => content.symbol)
+    .flat()
+    .slice(0, count);
 
 function variant(header: Partial<PublicKnowledgeBase>, sections: Partial<PublicKnowledgeBase["content"]> = {}): PublicKnowledgeBase {
   return { ...publicKnowledgeBase, ...header, content: { ...content, ...sections } };
@@ -35,7 +38,10 @@ describe("checkKnowledgeBaseFormat", () => {
   it.each([
     ["exactly 80 symbols", variant({}, { symbol: symbols(80) })],
     ["95 symbols", variant({}, { symbol: symbols(95) })],
-    ["other sections, version and counts unchecked", variant({ kb_version: 7, counts: { ...publicKnowledgeBase.counts, alias: 0 } }, { alias: [], symbol_gua: [] })],
+    [
+      "other sections, version and counts unchecked",
+      variant({ kb_version: 7, counts: { ...publicKnowledgeBase.counts, alias: 0 } }, { alias: [], symbol_gua: [] }),
+    ],
   ])("accepts %s", (_case, kb) => {
     expect(() => checkKnowledgeBaseFormat(kb)).not.toThrow();
   });

@@ -16,7 +16,7 @@ const trigramNamed = (name: string): GuaEntry => {
 };
 const linksOf = (symbolId: string) => links.filter((link) => link.symbol_id === symbolId);
 const symbolNamed = (name: string) => symbol.find((entry) => entry.name === name);
-const countBy = <T,>(items: readonly T[], key: (item: T) => string) =>
+const countBy = <T>(items: readonly T[], key: (item: T) => string) =>
   items.reduce<Record<string, number>>((counts, item) => ({ ...counts, [key(item)]: (counts[key(item)] ?? 0) + 1 }), {});
 
 describe("the shipped file", () => {
@@ -50,7 +50,16 @@ describe("counts", () => {
 
   it("has the symbols of each category", () => {
     expect(countBy(symbol, (entry) => entry.category)).toEqual({
-      自然象: 8, 天象: 9, 植物: 10, 动物: 12, 地形: 12, 器物: 12, 人体: 8, 人物: 10, 颜色: 6, 数字: 2,
+      自然象: 8,
+      天象: 9,
+      植物: 10,
+      动物: 12,
+      地形: 12,
+      器物: 12,
+      人体: 8,
+      人物: 10,
+      颜色: 6,
+      数字: 2,
     });
     const withSub = symbol.filter((entry) => entry.sub_category !== null).map((entry) => `${entry.name}（${entry.sub_category}）`);
     expect(withSub).toEqual(["树木（乔木/灌木）", "竹（禾本）", "松柏（乔木）", "花草（草本）", "藤蔓（藤本）", "稻麦（作物）", "莲花（水生）"]);
@@ -147,8 +156,7 @@ describe("gua entries", () => {
     for (const entry of hexagrams) {
       const upper = trigramById.get(entry.upper_gua_id ?? "");
       const lower = trigramById.get(entry.lower_gua_id ?? "");
-      const expected =
-        upper === lower ? `${entry.short_name}为${upper?.nature_image}` : `${upper?.nature_image}${lower?.nature_image}${entry.short_name}`;
+      const expected = upper === lower ? `${entry.short_name}为${upper?.nature_image}` : `${upper?.nature_image}${lower?.nature_image}${entry.short_name}`;
       expect(entry.name).toBe(expected);
       if (upper === lower) expect(entry.short_name).toBe(upper?.name);
     }
@@ -186,7 +194,13 @@ describe("gua entries", () => {
 describe("symbols, links and aliases", () => {
   it.each([
     ["天", [["ba.qian", 3, "乾为天"]]],
-    ["地", [["ba.kun", 3, "坤为地"], ["ba.gen", 1, "高地属艮"]]],
+    [
+      "地",
+      [
+        ["ba.kun", 3, "坤为地"],
+        ["ba.gen", 1, "高地属艮"],
+      ],
+    ],
     ["洛书数", ["坎一", "坤二", "震三", "巽四", "乾六", "兑七", "艮八", "离九"].map((note) => [trigramNamed(note[0] ?? "").id, 1, note])],
     ["五行", ["坎", "坤", "震", "巽", "乾", "兑", "艮", "离"].map((name) => [trigramNamed(name).id, 1, trigramNamed(name).element])],
   ])("links %s as given", (name, expected) => {
@@ -201,7 +215,11 @@ describe("symbols, links and aliases", () => {
   it("gives every symbol but 龙, 羊, 鼠 and 虎 an everyday word", () => {
     const named = new Set(alias.filter((entry) => entry.target_type === "symbol").map((entry) => entry.target_id));
     expect(symbol.filter((entry) => !named.has(entry.id)).map((entry) => entry.name)).toEqual(["龙", "羊", "鼠", "虎"]);
-    expect(alias.slice(0, 3).map((entry) => [entry.term, entry.target_id])).toEqual([["天空", "sym.001"], ["苍穹", "sym.001"], ["大地", "sym.002"]]);
+    expect(alias.slice(0, 3).map((entry) => [entry.term, entry.target_id])).toEqual([
+      ["天空", "sym.001"],
+      ["苍穹", "sym.001"],
+      ["大地", "sym.002"],
+    ]);
   });
 
   it("names each trigram by image, name, element, direction and palace number", () => {
@@ -214,7 +232,13 @@ describe("symbols, links and aliases", () => {
       `${entry.palace_id}:number:0.8:${entry.id}`,
     ]);
     expect(block).toEqual(expected);
-    expect(block.slice(0, 5)).toEqual(["天:synonym:1.2:ba.qian", "乾卦:synonym:1:ba.qian", "金:element:1:ba.qian", "西北:direction:1:ba.qian", "6:number:0.8:ba.qian"]);
+    expect(block.slice(0, 5)).toEqual([
+      "天:synonym:1.2:ba.qian",
+      "乾卦:synonym:1:ba.qian",
+      "金:element:1:ba.qian",
+      "西北:direction:1:ba.qian",
+      "6:number:0.8:ba.qian",
+    ]);
   });
 
   it("abbreviates each hexagram by its short name", () => {
@@ -234,7 +258,15 @@ describe("symbols, links and aliases", () => {
 describe("texts the reference search relies on", () => {
   // What a trigram is found by: its texts and the terms of the aliases naming it.
   const searchable = (entry: GuaEntry) =>
-    [entry.name, entry.nature_image, entry.direction, entry.element, ...entry.keywords, entry.brief, ...alias.filter((a) => a.target_id === entry.id).map((a) => a.term)].join(" ");
+    [
+      entry.name,
+      entry.nature_image,
+      entry.direction,
+      entry.element,
+      ...entry.keywords,
+      entry.brief,
+      ...alias.filter((a) => a.target_id === entry.id).map((a) => a.term),
+    ].join(" ");
 
   it.each([
     ["乾", ["乾", "离"]], // 离's brief keeps the classic "为乾卦"

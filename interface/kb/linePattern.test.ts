@@ -40,7 +40,14 @@ describe("lineBits", () => {
 describe("trigram ring", () => {
   it("places the Later Heaven arrangement clockwise from 离 at the top", () => {
     expect(trigramRingPositions.map((position) => `${position.name}${position.angle}`)).toEqual([
-      "离-90", "坤-45", "兑0", "乾45", "坎90", "艮135", "震180", "巽225",
+      "离-90",
+      "坤-45",
+      "兑0",
+      "乾45",
+      "坎90",
+      "艮135",
+      "震180",
+      "巽225",
     ]);
     for (const position of trigramRingPositions) {
       expect(position.pattern).toEqual(trigramLines.find((trigram) => trigram.name === position.name)?.pattern);

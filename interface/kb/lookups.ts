@@ -124,10 +124,7 @@ export const knownGuas = shipped.knownGuas;
  * @example
  *   hexagramTrigrams(guaById.get("hx.0003")!); // { upper: 坎's entry, lower: 震's entry }
  */
-export function hexagramTrigrams(
-  entry: GuaEntry,
-  byId: ReadonlyMap<string, GuaEntry> = guaById,
-): { upper: GuaEntry | undefined; lower: GuaEntry | undefined } {
+export function hexagramTrigrams(entry: GuaEntry, byId: ReadonlyMap<string, GuaEntry> = guaById): { upper: GuaEntry | undefined; lower: GuaEntry | undefined } {
   const find = (id: string | null) => (id === null ? undefined : byId.get(id));
   return { upper: find(entry.upper_gua_id), lower: find(entry.lower_gua_id) };
 }

@@ -155,8 +155,7 @@ describe("parseDrawMention, properties", () => {
   const aliases = ["澳术", "香术", "福术", "体术", "大乐透", "澳门", "香港", "福彩", "澳", "福", "门", "香", "乐"];
   const keywords = ["特码", "特数", "特别号", "平码"];
   const others = ["0", "1", "5", "7", "9", "49", "50", ".", "．", " ", "\u3000", "\n", "鸟", "飞向", "。", "𠀋", "\uD800"];
-  const joined = (pieces: string[], maxLength = 90) =>
-    fc.array(fc.constantFrom(...pieces), { maxLength }).map((parts) => parts.join(""));
+  const joined = (pieces: string[], maxLength = 90) => fc.array(fc.constantFrom(...pieces), { maxLength }).map((parts) => parts.join(""));
   // Random pieces rarely line up into a dotted sequence, so drawn sequences are also built on purpose.
   const sequence = fc
     .tuple(fc.array(fc.integer({ min: 0, max: 120 }), { minLength: 1, maxLength: 8 }), fc.constantFrom(".", "．", ". ", ".."))

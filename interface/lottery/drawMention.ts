@@ -128,7 +128,10 @@ function parseSequence(window: string, ownNumber: number): DrawMention | undefin
   if (!alias) return undefined;
 
   const draw = sequence[0].replace(whiteSpace, "");
-  const numbers = draw.split(stops).filter((piece) => piece !== "").map(Number);
+  const numbers = draw
+    .split(stops)
+    .filter((piece) => piece !== "")
+    .map(Number);
   if (numbers.length < 4) return undefined;
   const backCount = Math.min(alias.label === "体术" ? 2 : 1, numbers.length - 1);
 

@@ -15,11 +15,23 @@ describe("twoDigits", () => {
 
 describe("kindKeyFor", () => {
   it.each([
-    ["aomen", "aomen"], ["澳术", "aomen"], ["澳门", "aomen"],
-    ["hk", "hk"], ["香术", "hk"], ["香港", "hk"],
-    ["fc", "fc"], ["福术", "fc"], ["福彩", "fc"],
-    ["dlt", "dlt"], ["体术", "dlt"], ["大乐透", "dlt"],
-    ["澳", undefined], ["乐", undefined], ["HK", undefined], ["", undefined], ["toString", undefined],
+    ["aomen", "aomen"],
+    ["澳术", "aomen"],
+    ["澳门", "aomen"],
+    ["hk", "hk"],
+    ["香术", "hk"],
+    ["香港", "hk"],
+    ["fc", "fc"],
+    ["福术", "fc"],
+    ["福彩", "fc"],
+    ["dlt", "dlt"],
+    ["体术", "dlt"],
+    ["大乐透", "dlt"],
+    ["澳", undefined],
+    ["乐", undefined],
+    ["HK", undefined],
+    ["", undefined],
+    ["toString", undefined],
   ])("resolves %j to %j", (name, key) => {
     expect(kindKeyFor(name)).toBe(key);
   });

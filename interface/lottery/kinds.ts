@@ -59,10 +59,18 @@ const specialRole: DrawRoleInfo = { key: "special", label: "特码", hint: "后�
 export const drawRoles: readonly DrawRoleInfo[] = [flatRole, specialRole];
 
 const kindKeysByName = new Map<string, LotteryKindKey>([
-  ["aomen", "aomen"], ["澳术", "aomen"], ["澳门", "aomen"],
-  ["hk", "hk"], ["香术", "hk"], ["香港", "hk"],
-  ["fc", "fc"], ["福术", "fc"], ["福彩", "fc"],
-  ["dlt", "dlt"], ["体术", "dlt"], ["大乐透", "dlt"],
+  ["aomen", "aomen"],
+  ["澳术", "aomen"],
+  ["澳门", "aomen"],
+  ["hk", "hk"],
+  ["香术", "hk"],
+  ["香港", "hk"],
+  ["fc", "fc"],
+  ["福术", "fc"],
+  ["福彩", "fc"],
+  ["dlt", "dlt"],
+  ["体术", "dlt"],
+  ["大乐透", "dlt"],
 ]);
 
 /**

@@ -20,11 +20,7 @@ function hasRepeats(numbers: readonly number[]): boolean {
  *   validatePredictionNumbers("dlt", [1, 2, 3, 4, 5], [1]);   // "需要 5 个平码和 2 个特码"
  *   validatePredictionNumbers("fc", [1, 2, 3, 4, 5, 34], [7]); // "平码必须在 01–33 之间"
  */
-export function validatePredictionNumbers(
-  key: LotteryKindKey,
-  flat: readonly number[],
-  special: readonly number[],
-): string | undefined {
+export function validatePredictionNumbers(key: LotteryKindKey, flat: readonly number[], special: readonly number[]): string | undefined {
   const kind = lotteryKind(key);
   if (flat.length !== kind.flatCount || special.length !== kind.specialCount) {
     return `需要 ${kind.flatCount} 个平码和 ${kind.specialCount} 个特码`;

@@ -3,13 +3,7 @@ import { pageStorage, readStoredText, writeStoredText, type StorageSource } from
 import { isLotteryKindKey } from "./kinds";
 import type { DrawRole, LotteryKindKey } from "./kinds";
 import { newPredictionId, slotKey } from "./prediction";
-import type {
-  ExportedPrediction,
-  ImportedPrediction,
-  Prediction,
-  PredictionChoices,
-  PredictionSlotChoices,
-} from "./prediction";
+import type { ExportedPrediction, ImportedPrediction, Prediction, PredictionChoices, PredictionSlotChoices } from "./prediction";
 import { validatePredictionNumbers } from "./predictionNumbers";
 
 /** Web Storage key of the predictions, before the deployment suffix. */

@@ -66,7 +66,11 @@ describe("dialogTexts", () => {
     ["confirm", {}, { title: "请确认", main: "确定", cancel: "取消", danger: false, flat: false }],
     ["prompt", {}, { title: "请输入", main: "确定", cancel: "取消", danger: false, flat: false }],
     ["alert", {}, { title: "提示", main: "知道了", cancel: null, danger: false, flat: false }],
-    ["confirm", { title: "删除", confirmLabel: "删除", cancelLabel: "留着", danger: true, flat: true }, { title: "删除", main: "删除", cancel: "留着", danger: true, flat: true }],
+    [
+      "confirm",
+      { title: "删除", confirmLabel: "删除", cancelLabel: "留着", danger: true, flat: true },
+      { title: "删除", main: "删除", cancel: "留着", danger: true, flat: true },
+    ],
     ["alert", { confirmLabel: "好", cancelLabel: "不", danger: true }, { title: "提示", main: "知道了", cancel: null, danger: false, flat: false }],
   ])("%s with %j", (kind, options, texts) => {
     expect(dialogTexts({ kind, options })).toEqual(texts);

@@ -121,11 +121,7 @@ export type KeyAction = "main" | "cancel" | "pass";
  * @example
  *   dialogKeyAction("confirm", { key: "Enter", isComposing: false, keyCode: 13 }, "cancel"); // "cancel"
  */
-export function dialogKeyAction(
-  kind: DialogKind,
-  key: { key: string; isComposing: boolean; keyCode: number },
-  focus: DialogFocus,
-): KeyAction {
+export function dialogKeyAction(kind: DialogKind, key: { key: string; isComposing: boolean; keyCode: number }, focus: DialogFocus): KeyAction {
   if (key.isComposing || key.keyCode === 229) return "pass";
   if (key.key === "Escape") return "cancel";
   if (key.key !== "Enter") return "pass";

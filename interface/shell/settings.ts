@@ -25,10 +25,42 @@ export const THEMES: readonly {
   themeColor: string;
   colorScheme: "light" | "dark";
 }[] = [
-  { id: "shouhui", name: "手绘黑白", hint: "白纸 · 铅笔素描", inspiration: "手稿 / 白描 / 铅笔素描", swatches: ["#FFFFFF", "#14120F", "#5C574E"], themeColor: "#FFFFFF", colorScheme: "light" },
-  { id: "jin", name: "碑帖金石", hint: "深墨 · 朱印", inspiration: "碑拓 / 金石篆刻 / 朱砂印", swatches: ["#0B0908", "#E8DCC6", "#B5322A"], themeColor: "#0B0908", colorScheme: "dark" },
-  { id: "zhi", name: "宣纸朱墨", hint: "纸色 · 墨字", inspiration: "宣纸 / 毛笔 / 朱砂批注", swatches: ["#FBF7EE", "#26211A", "#A8392C"], themeColor: "#EAE2D2", colorScheme: "light" },
-  { id: "pu", name: "术数图谱", hint: "夜蓝 · 金线", inspiration: "古代术数图录 / 星图 / 金线", swatches: ["#0F1826", "#E6EAF2", "#C9A227"], themeColor: "#080E17", colorScheme: "dark" },
+  {
+    id: "shouhui",
+    name: "手绘黑白",
+    hint: "白纸 · 铅笔素描",
+    inspiration: "手稿 / 白描 / 铅笔素描",
+    swatches: ["#FFFFFF", "#14120F", "#5C574E"],
+    themeColor: "#FFFFFF",
+    colorScheme: "light",
+  },
+  {
+    id: "jin",
+    name: "碑帖金石",
+    hint: "深墨 · 朱印",
+    inspiration: "碑拓 / 金石篆刻 / 朱砂印",
+    swatches: ["#0B0908", "#E8DCC6", "#B5322A"],
+    themeColor: "#0B0908",
+    colorScheme: "dark",
+  },
+  {
+    id: "zhi",
+    name: "宣纸朱墨",
+    hint: "纸色 · 墨字",
+    inspiration: "宣纸 / 毛笔 / 朱砂批注",
+    swatches: ["#FBF7EE", "#26211A", "#A8392C"],
+    themeColor: "#EAE2D2",
+    colorScheme: "light",
+  },
+  {
+    id: "pu",
+    name: "术数图谱",
+    hint: "夜蓝 · 金线",
+    inspiration: "古代术数图录 / 星图 / 金线",
+    swatches: ["#0F1826", "#E6EAF2", "#C9A227"],
+    themeColor: "#080E17",
+    colorScheme: "dark",
+  },
 ];
 
 /** The text sizes in display order; the stylesheet holds their `--fs` and `--np-scale`. */

@@ -70,7 +70,10 @@ test.describe("built-in data in the browser build", () => {
     expect(storage["lanxi.builtin.formal.1189-2026-12-06T100000000Z"]).toBe("1");
     expect(storage["lanxi.builtin.predictions.4-fc99a068"]).toBe("1");
     expect((JSON.parse(storage["lanxi.predictions.v1"] ?? "[]") as { id: string }[]).map((p) => p.id)).toEqual([
-      "pred.mxcvjr4m3", "pred.mxcviznu2", "pred.mxcvhy2m1", "pred.mxbuui571",
+      "pred.mxcvjr4m3",
+      "pred.mxcviznu2",
+      "pred.mxcvhy2m1",
+      "pred.mxbuui571",
     ]);
 
     // The next start seeds nothing more; it only moves the day times to noon UTC of their local dates.

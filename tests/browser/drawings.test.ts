@@ -30,7 +30,12 @@ test("the emblem's trigrams read 巽 离 坤 / 震 · 兑 / 艮 坎 乾, each dr
         byRow.set(y, (byRow.get(y) ?? 0) + 1);
       }
       const pattern = [...byRow.entries()].sort((a, b) => a[0] - b[0]).map(([, segments]) => (segments === 1 ? "—" : "- -"));
-      return { name: path.getAttribute("data-trigram"), row: Math.round((box.y + box.height / 2 - 11) / 22), column: Math.round((box.x + box.width / 2 - 11) / 22), pattern };
+      return {
+        name: path.getAttribute("data-trigram"),
+        row: Math.round((box.y + box.height / 2 - 11) / 22),
+        column: Math.round((box.x + box.width / 2 - 11) / 22),
+        pattern,
+      };
     }),
   );
   const grid = [0, 1, 2].map((row) => [0, 1, 2].map((column) => trigrams.find((entry) => entry.row === row && entry.column === column)?.name ?? "·").join(" "));
@@ -50,7 +55,11 @@ test("the emblem's trigrams read 巽 离 坤 / 震 · 兑 / 艮 坎 乾, each dr
 
 test("the doodle is 148 wide, centred, muted", async ({ page }) => {
   const doodle = page.locator("svg.doodle");
-  expect(await doodle.evaluate((svg) => [svg.getAttribute("viewBox"), svg.getBoundingClientRect().width, getComputedStyle(svg).opacity])).toEqual(["0 0 200 100", 148, "0.85"]);
+  expect(await doodle.evaluate((svg) => [svg.getAttribute("viewBox"), svg.getBoundingClientRect().width, getComputedStyle(svg).opacity])).toEqual([
+    "0 0 200 100",
+    148,
+    "0.85",
+  ]);
   await page.setViewportSize({ width: 400, height: 700 });
   expect(await doodle.evaluate((svg) => svg.getBoundingClientRect().width)).toBe(124);
 });

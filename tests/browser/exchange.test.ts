@@ -2,7 +2,12 @@ import { expect, test, type Page } from "@playwright/test";
 
 /** A file of 12 usable rows (one of them with a warning), 10 rows with one error each and 9 more warnings. */
 function mixedFile(stamp: string) {
-  const good = Array.from({ length: 12 }, (_, index) => ({ id: `rec.e2e-${stamp}-${index}`, content: `浏览器导入 ${stamp} ${index}`, shu: index, date: "2026-10-24" }));
+  const good = Array.from({ length: 12 }, (_, index) => ({
+    id: `rec.e2e-${stamp}-${index}`,
+    content: `浏览器导入 ${stamp} ${index}`,
+    shu: index,
+    date: "2026-10-24",
+  }));
   const warned = good.map((row, index) => (index === 0 ? { ...row, symbols: ["不存在的象"] } : row));
   const bad = Array.from({ length: 10 }, (_, index) => ({ content: `坏的 ${index}`, shu: 200 + index }));
   const sources = Array.from({ length: 9 }, (_, index) => ({ id: `src.${index}` }));
@@ -67,7 +72,9 @@ test.describe("the import wizard", () => {
       format: "lanxi-kb",
       version: 1,
       records: [{ content: "覆盖后的一条", shu: 1, tags: ["覆盖测试"] }],
-      predictions: [{ id: "pred.e2e", type: "dlt", flat: [9, 10, 12, 14, 18], special: [11, 12], created_at: "2026-03-01T00:00:00Z", choices: { "flat-0": "rec.x" } }],
+      predictions: [
+        { id: "pred.e2e", type: "dlt", flat: [9, 10, 12, 14, 18], special: [11, 12], created_at: "2026-03-01T00:00:00Z", choices: { "flat-0": "rec.x" } },
+      ],
     });
     await pickFile(page, "覆盖.json", file);
     await expect(page.getByText("共 1 条，推算 1 组，全部可用。")).toBeVisible();

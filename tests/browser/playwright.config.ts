@@ -34,7 +34,12 @@ export default defineConfig({
   // its tests are skipped.
   webServer: [
     // --bypass-lock: several checkouts' suites (and the two builds) may be served at once.
-    { command: `npx vite preview --bypass-lock --host 127.0.0.1 --port ${port} --strictPort`, cwd: "../..", url: `http://127.0.0.1:${port}/`, reuseExistingServer: !process.env.CI },
+    {
+      command: `npx vite preview --bypass-lock --host 127.0.0.1 --port ${port} --strictPort`,
+      cwd: "../..",
+      url: `http://127.0.0.1:${port}/`,
+      reuseExistingServer: !process.env.CI,
+    },
     ...(hasDemoBuild()
       ? [
           {

@@ -161,7 +161,13 @@ test.describe("start-up in a time zone west of UTC", () => {
   test("the list counts the stored live records, and start-up corrects a day-precision time", async ({ page }) => {
     await skipBuiltinSeeding(page);
     await openBlank(page);
-    await seedDatabase(page, "lanxi", 2, [record("rec.a", { occurred_at: "2026-03-05T00:00:00.000Z" }), record("rec.b"), record("rec.gone", { deleted_at: "2026-02-01T00:00:00.000Z" })], []);
+    await seedDatabase(
+      page,
+      "lanxi",
+      2,
+      [record("rec.a", { occurred_at: "2026-03-05T00:00:00.000Z" }), record("rec.b"), record("rec.gone", { deleted_at: "2026-02-01T00:00:00.000Z" })],
+      [],
+    );
     await page.goto("/");
     await expect(page.locator(".page-header-count")).toHaveText("2条");
     const corrected = await page.evaluate(

@@ -296,9 +296,7 @@ export function ImportWizard({ onClosed, onDone }: { onClosed?: () => void; onDo
           onReset={reset}
         />
       )}
-      {step === "done" && result && (
-        <DoneStep result={result} onRecords={() => (onDone ? onDone() : navigate({ name: "list" }))} onAgain={reset} />
-      )}
+      {step === "done" && result && <DoneStep result={result} onRecords={() => (onDone ? onDone() : navigate({ name: "list" }))} onAgain={reset} />}
     </div>
   );
 }

@@ -29,10 +29,7 @@ export function TrigramGlyph({ pattern, width = 18, bar = 3, gap = 3, color = "v
     // The first line sits at the bottom.
     const y = height - bar - index * (bar + gap);
     if (bit === 1) return [<rect key={`${index}`} x={0} y={y} width={width} height={bar} />];
-    return [
-      <rect key={`${index}a`} x={0} y={y} width={half} height={bar} />,
-      <rect key={`${index}b`} x={half + brokenGap} y={y} width={half} height={bar} />,
-    ];
+    return [<rect key={`${index}a`} x={0} y={y} width={half} height={bar} />, <rect key={`${index}b`} x={half + brokenGap} y={y} width={half} height={bar} />];
   });
   return (
     <svg

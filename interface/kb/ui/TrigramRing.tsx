@@ -7,7 +7,10 @@ const trigramRadius = 76;
 const lineOffsets = [5, 0, -5]; // bottom, middle, top: the first value of a pattern is drawn lowest
 const lineThickness = 2.2;
 const solidLine = [{ from: -10, length: 20 }];
-const brokenLine = [{ from: -10, length: 8 }, { from: 2, length: 8 }];
+const brokenLine = [
+  { from: -10, length: 8 },
+  { from: 2, length: 8 },
+];
 
 export interface TrigramRingProps {
   size?: number;
@@ -30,9 +33,7 @@ function RingTrigram({ pattern, x, y }: { pattern: LinePattern; x: number; y: nu
   const bars = pattern.flatMap((bit, index) => {
     const top = round(y + (lineOffsets[index] ?? 0) - lineThickness / 2);
     const spans = bit === 1 ? solidLine : brokenLine;
-    return spans.map(({ from, length }) => (
-      <rect key={`${index}:${from}`} x={round(x + from)} y={top} width={length} height={lineThickness} />
-    ));
+    return spans.map(({ from, length }) => <rect key={`${index}:${from}`} x={round(x + from)} y={top} width={length} height={lineThickness} />);
   });
   return <g>{bars}</g>;
 }
@@ -67,10 +68,7 @@ export function TrigramRing({ size = 96, children }: TrigramRingProps) {
         </g>
       </svg>
       {children !== undefined && children !== null && (
-        <span
-          class="trigram-ring__centre"
-          style={{ position: "absolute", inset: 0, display: "flex", alignItems: "center", justifyContent: "center" }}
-        >
+        <span class="trigram-ring__centre" style={{ position: "absolute", inset: 0, display: "flex", alignItems: "center", justifyContent: "center" }}>
           {children}
         </span>
       )}

@@ -91,6 +91,9 @@ describe("TrigramRing", () => {
     const ring = <TrigramRing size={116}>07</TrigramRing>;
     const [outer, centre] = elements(ring, "span");
     expect(outer?.style).toMatchObject({ width: 116, height: 116, position: "relative" });
-    expect(centre).toMatchObject({ children: "07", style: { position: "absolute", inset: 0, display: "flex", alignItems: "center", justifyContent: "center" } });
+    expect(centre).toMatchObject({
+      children: "07",
+      style: { position: "absolute", inset: 0, display: "flex", alignItems: "center", justifyContent: "center" },
+    });
   });
 });

@@ -154,9 +154,7 @@ function DialogView({ request, finish }: { request: DialogRequest; finish: (valu
         <p class="dialog-message" id={messageId}>
           {request.message}
         </p>
-        {request.kind === "prompt" && (
-          <input ref={inputRef} class="dialog-input" type="text" defaultValue={request.defaultValue} aria-labelledby={titleId} />
-        )}
+        {request.kind === "prompt" && <input ref={inputRef} class="dialog-input" type="text" defaultValue={request.defaultValue} aria-labelledby={titleId} />}
         <div class="dialog-buttons">
           {texts.cancel !== null && (
             <button ref={cancelRef} type="button" class="button" onClick={answerCancel}>

@@ -20,12 +20,7 @@ export function TabBar({ route }: { route: Route }) {
       <ul class="tab-bar-list">
         {TABS.map((entry) => (
           <li key={entry.tab}>
-            <button
-              type="button"
-              class="tab-bar-tab"
-              aria-current={entry.tab === marked ? "page" : undefined}
-              onClick={() => void press(entry.route)}
-            >
+            <button type="button" class="tab-bar-tab" aria-current={entry.tab === marked ? "page" : undefined} onClick={() => void press(entry.route)}>
               {entry.caption}
             </button>
           </li>
