@@ -43,6 +43,28 @@ describe("calls as requests to the interface's scheme", () => {
     expect(await host.run(invoke, "load_store", {})).toEqual(["ok", json]);
   });
 
+  test("long texts sent as changes of the one before land whole, also when two cross on the way", async () => {
+    // Each text shares most of its start and end with the one before; the changes sit
+    // next to surrogate pairs, so a split inside a pair would show.
+    const base = "鸟".repeat(40_000) + "🐦".repeat(20_000) + "a".repeat(30_000);
+    const texts = [base, base.replace("🐦🐦", "🐦x🐦"), base.slice(0, 40_000) + "🐤" + base.slice(40_002), base + "尾"];
+    for (const text of texts) {
+      const json = JSON.stringify([text]);
+      expect(await host.run(invoke, "save_store", { json })).toEqual(["ok", null]);
+      expect(readFileSync(storeFile(host), "utf8")).toBe(json);
+    }
+    // Two saves at once both start from the same kept text: the host takes the first
+    // as a change and has the second sent whole again; a change then follows the second.
+    const [first, second, third] = ["甲", "乙", "丙"].map((mark) => JSON.stringify([base.slice(0, 60_000) + mark + base.slice(60_000)]));
+    const both = `const [first, second, done] = arguments;
+      const save = (json) => window.lanxiHost.invoke("save_store", { json }).then(() => "ok", (error) => error.message);
+      Promise.all([save(first), save(second)]).then(done);`;
+    expect(await host.run(both, first, second)).toEqual(["ok", "ok"]);
+    expect(readFileSync(storeFile(host), "utf8")).toBe(second);
+    expect(await host.run(invoke, "save_store", { json: third })).toEqual(["ok", null]);
+    expect(readFileSync(storeFile(host), "utf8")).toBe(third);
+  });
+
   test("a request without the page's caller mark, or one that is not a POST, is refused and changes nothing", async () => {
     expect(await host.run(invoke, "save_store", { json: '["page"]' })).toEqual(["ok", null]);
     const forged = { method: "POST", headers: { "X-Lanxi-Args": "%7B%7D", "X-Lanxi-Body": "json" }, body: '["forged"]' };

@@ -151,6 +151,7 @@ struct Bridge::State {
   commands::CommandTable table;
   SerialWorker worker;
   const std::string caller = random_caller_mark();
+  KeptText kept;
 
   void handle(JSCValue* message, WebKitScriptMessageReply* reply) {
     auto* pending = new PendingReply{webkit_script_message_reply_ref(reply),
@@ -177,12 +178,14 @@ struct Bridge::State {
 
   /// A call posted to the interface's scheme (bridge_request.h), answered as the request's response.
   void handle_request(WebKitURISchemeRequest* request) {
+    auto call = read_call(request, table, caller, kept);
+    if (call && call.value().stale) return answer_stale(request);
+    const std::string kept_as = call ? call.value().kept : "";
     g_object_ref(request);
-    const auto reply = [request](Result<commands::Answer> result) {
-      answer_call(request, std::move(result));
+    const auto reply = [request, kept_as](Result<commands::Answer> result) {
+      answer_call(request, std::move(result), kept_as);
       g_object_unref(request);
     };
-    auto call = read_call(request, table);
     if (!call) return reply(call.failure());
     if (call.value().caller != caller) return reply(fail(not_our_page));
     dispatch(call.value().command, std::move(call.value().args), reply);

@@ -3,9 +3,11 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
+#include "framework/text_splice.h"
 #include "json/json_check.h"
 
 namespace lanxi::framework::gtk {
@@ -18,6 +20,10 @@ constexpr const char* caller_header = "X-Lanxi-Caller";
 constexpr const char* args_header = "X-Lanxi-Args";
 constexpr const char* body_header = "X-Lanxi-Body";
 constexpr const char* body_length_header = "X-Lanxi-Body-Length";
+constexpr const char* keep_header = "X-Lanxi-Keep";
+constexpr const char* base_header = "X-Lanxi-Base";
+constexpr const char* splice_header = "X-Lanxi-Splice";
+constexpr const char* kept_header = "X-Lanxi-Kept";
 constexpr const char* answer_header = "X-Lanxi-Answer";
 constexpr const char* not_a_call = "无效的调用：应为带参数的 POST 请求";
 
@@ -106,6 +112,41 @@ ArgValue argument_of(simdjson::dom::element value) {
   return arg;
 }
 
+/// "start,end,units" as the page writes a splice.
+std::optional<Splice> splice_of(SoupMessageHeaders* headers) {
+  const char* value = soup_message_headers_get_one(headers, splice_header);
+  Splice splice;
+  unsigned long long start = 0, end = 0, units = 0;
+  if (!value || std::sscanf(value, "%llu,%llu,%llu", &start, &end, &units) != 3) return std::nullopt;
+  splice.start = start;
+  splice.end = end;
+  splice.units = units;
+  return splice;
+}
+
+/// The body's text, rebuilt from the kept one when it came as a change of it, and
+/// kept in turn when the page asks; nullopt when its base is no longer kept.
+Result<std::optional<std::string>> body_text(WebKitURISchemeRequest* request, KeptText& kept, std::string& kept_as) {
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  auto body = read_body(request);
+  if (!body) return body.failure();
+  std::string text = std::move(body.value());
+  if (const char* base = soup_message_headers_get_one(headers, base_header)) {
+    if (kept.id.empty() || kept.id != base) return std::optional<std::string>();
+    const auto splice = splice_of(headers);
+    if (!splice) return fail(not_a_call);
+    auto whole = splice_text(kept.bytes, *splice, text, json::padding);
+    if (!whole) return whole.failure();
+    text = std::move(whole.value());
+  }
+  if (soup_message_headers_get_one(headers, keep_header)) {
+    kept.id = std::to_string(++kept.count);
+    kept.bytes = text;
+    kept_as = kept.id;
+  }
+  return std::optional<std::string>(std::move(text));
+}
+
 const char* kind_name(commands::Answer::Kind kind) {
   switch (kind) {
     case commands::Answer::Kind::null:
@@ -119,7 +160,7 @@ const char* kind_name(commands::Answer::Kind kind) {
 }
 
 void finish(WebKitURISchemeRequest* request, guint status, const char* reason, const char* answer_kind,
-            std::string body) {
+            std::string body, const std::string& kept = "") {
   auto* owned = new std::string(std::move(body));
   GBytes* bytes = g_bytes_new_with_free_func(
       owned->data(), owned->size(), [](gpointer text) { delete static_cast<std::string*>(text); }, owned);
@@ -132,6 +173,7 @@ void finish(WebKitURISchemeRequest* request, guint status, const char* reason, c
   soup_message_headers_append(headers, "Content-Type", "text/plain; charset=utf-8");
   soup_message_headers_append(headers, "Cache-Control", "no-store");
   if (answer_kind) soup_message_headers_append(headers, answer_header, answer_kind);
+  if (!kept.empty()) soup_message_headers_append(headers, kept_header, kept.c_str());
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
@@ -143,40 +185,78 @@ void finish(WebKitURISchemeRequest* request, guint status, const char* reason, c
 
 std::string request_invoke_script(const std::string& base) {
   // Arguments other than the body go as JSON; JSON.stringify escapes lone
-  // surrogates, so encodeURIComponent never meets one there.
-  std::string script = R"JS(((send) => (command, args, caller) => {
-  const all = args !== null && typeof args === "object" ? args : {};
-  const rest = {};
-  let bodyName = null;
-  let body = "";
-  for (const [name, value] of Object.entries(all)) {
-    if (typeof value === "string" && (bodyName === null || value.length > body.length)) {
-      if (bodyName !== null) rest[bodyName] = body;
-      bodyName = name;
-      body = value;
-    } else {
-      rest[name] = value;
+  // surrogates, so encodeURIComponent never meets one there. A long body is kept
+  // by the host, and the next long body is sent as its difference from that one:
+  // the start and end they share (never splitting a surrogate pair) stay behind.
+  std::string script = R"JS(((send) => {
+  const long = 1 << 16;
+  let kept = null;
+  const same = (a, b, from, to) => a.slice(from, to) === b.slice(from, to);
+  const tail = (text, from, to) => text.slice(text.length - to, text.length - from);
+  const sameEnd = (a, b, from, to) => tail(a, from, to) === tail(b, from, to);
+  /** How far `equal(from, to)` holds from 0, up to `limit`: by blocks, then halving the last one. */
+  const shared = (equal, limit) => {
+    let at = 0;
+    while (at + long <= limit && equal(at, at + long)) at += long;
+    let upto = Math.min(at + long, limit);
+    while (at < upto) {
+      const middle = (at + upto + 1) >> 1;
+      if (equal(at, middle)) at = middle;
+      else upto = middle - 1;
     }
-  }
-  const headers = { "X-Lanxi-Caller": caller, "X-Lanxi-Args": encodeURIComponent(JSON.stringify(rest)) };
-  if (bodyName !== null) {
-    headers["X-Lanxi-Body"] = encodeURIComponent(bodyName);
-    headers["X-Lanxi-Body-Length"] = String(body.length);
-  }
-  return send(BASE + encodeURIComponent(String(command)), { method: "POST", headers, body, cache: "no-store" }).then(
-    async (response) => {
-      const text = await response.text();
-      if (!response.ok) throw new Error(text);
-      const kind = response.headers.get("X-Lanxi-Answer");
-      return kind === "text" ? text : kind === "json" ? JSON.parse(text) : null;
-    },
-  );
+    return at;
+  };
+  const surrogate = (unit, first) => unit >= (first ? 0xd800 : 0xdc00) && unit <= (first ? 0xdbff : 0xdfff);
+  const post = (command, headers, body) =>
+    send(BASE + encodeURIComponent(String(command)), { method: "POST", headers, body, cache: "no-store" });
+  return async (command, args, caller) => {
+    const all = args !== null && typeof args === "object" ? args : {};
+    const rest = {};
+    let bodyName = null;
+    let body = "";
+    for (const [name, value] of Object.entries(all)) {
+      if (typeof value === "string" && (bodyName === null || value.length > body.length)) {
+        if (bodyName !== null) rest[bodyName] = body;
+        bodyName = name;
+        body = value;
+      } else {
+        rest[name] = value;
+      }
+    }
+    const headers = { "X-Lanxi-Caller": caller, "X-Lanxi-Args": encodeURIComponent(JSON.stringify(rest)) };
+    if (bodyName !== null) {
+      headers["X-Lanxi-Body"] = encodeURIComponent(bodyName);
+      headers["X-Lanxi-Body-Length"] = String(body.length);
+    }
+    const keep = body.length >= long;
+    let response = null;
+    if (keep && kept !== null) {
+      const before = kept;
+      let start = shared((from, to) => same(before.text, body, from, to), Math.min(before.text.length, body.length));
+      if (start > 0 && surrogate(body.charCodeAt(start - 1), true)) start -= 1;
+      let end = shared((from, to) => sameEnd(before.text, body, from, to), Math.min(before.text.length, body.length) - start);
+      if (end > 0 && surrogate(body.charCodeAt(body.length - end), false)) end -= 1;
+      const splice = { ...headers, "X-Lanxi-Keep": "1", "X-Lanxi-Base": before.id, "X-Lanxi-Splice": `${start},${end},${body.length}` };
+      response = await post(command, splice, body.slice(start, body.length - end));
+      if (response.status === 409) response = null;
+    }
+    if (response === null) response = await post(command, keep ? { ...headers, "X-Lanxi-Keep": "1" } : headers, body);
+    if (keep) {
+      const id = response.headers.get("X-Lanxi-Kept");
+      kept = id ? { id, text: body } : null;
+    }
+    const text = await response.text();
+    if (!response.ok) throw new Error(text);
+    const kind = response.headers.get("X-Lanxi-Answer");
+    return kind === "text" ? text : kind === "json" ? JSON.parse(text) : null;
+  };
 })(window.fetch.bind(window)))JS";
   script.replace(script.find("BASE"), 4, "\"" + base + "\"");
   return script;
 }
 
-Result<RequestCall> read_call(WebKitURISchemeRequest* request, const commands::CommandTable& table) {
+Result<RequestCall> read_call(WebKitURISchemeRequest* request, const commands::CommandTable& table,
+                              const std::string& caller, KeptText& kept) {
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   const std::string path = webkit_uri_scheme_request_get_path(request);
@@ -187,6 +267,7 @@ Result<RequestCall> read_call(WebKitURISchemeRequest* request, const commands::C
   RequestCall call;
   call.command = percent_decoded(path.c_str() + call_path.size()).value_or("");
   call.caller = decoded_header(headers, caller_header).value_or("");
+  if (call.caller != caller) return call;
 
   simdjson::dom::parser parser;
   simdjson::dom::object members;
@@ -196,9 +277,13 @@ Result<RequestCall> read_call(WebKitURISchemeRequest* request, const commands::C
   if (!found) return call;
   for (const auto& param : found->params) {
     if (body_name && *body_name == param.name) {
-      auto body = read_body(request);
-      if (!body) return body.failure();
-      call.args[param.name] = ArgValue{ValueKind::text, std::move(body.value())};
+      auto text = body_text(request, kept, call.kept);
+      if (!text) return text.failure();
+      if (!text.value()) {
+        call.stale = true;
+        return call;
+      }
+      call.args[param.name] = ArgValue{ValueKind::text, std::move(*text.value())};
       continue;
     }
     simdjson::dom::element value;
@@ -207,14 +292,16 @@ Result<RequestCall> read_call(WebKitURISchemeRequest* request, const commands::C
   return call;
 }
 
-void answer_call(WebKitURISchemeRequest* request, Result<commands::Answer> result) {
+void answer_call(WebKitURISchemeRequest* request, Result<commands::Answer> result, const std::string& kept) {
   if (result) {
     if (auto why = undeliverable(result.value())) result = fail(*why);
   }
-  if (!result) return finish(request, 500, "Refused", nullptr, result.message());
+  if (!result) return finish(request, 500, "Refused", nullptr, result.message(), kept);
   commands::Answer answer = std::move(result).value();
-  finish(request, 200, "OK", kind_name(answer.kind), std::move(answer.value));
+  finish(request, 200, "OK", kind_name(answer.kind), std::move(answer.value), kept);
 }
+
+void answer_stale(WebKitURISchemeRequest* request) { finish(request, 409, "Send Whole", nullptr, ""); }
 
 std::optional<std::string> undeliverable(const commands::Answer& answer) {
   const bool fine = answer.kind == commands::Answer::Kind::null ||

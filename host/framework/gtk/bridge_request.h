@@ -22,19 +22,37 @@ inline constexpr std::string_view call_path = "/.bridge/";
 /// expression of (command, args, caller) that posts to `base` + the command's name.
 std::string request_invoke_script(const std::string& base);
 
+/// The last long body that a page asked the host to keep, which the next one is
+/// sent as a change of. Used on the main loop only.
+struct KeptText {
+  std::string id;
+  std::string bytes;
+  unsigned long long count = 0;
+};
+
 /// A call read from a request: its command's name, the caller mark it carries, and
 /// its arguments by the command's parameters (those it did not send are missing).
+/// `stale`: it was sent as a change of a text the host no longer keeps, and must
+/// be sent whole; `kept`: the id under which its body is now kept.
 struct RequestCall {
   std::string command;
   std::string caller;
   commands::Arguments args;
+  bool stale = false;
+  std::string kept;
 };
 
 /// Reads a call; a request that is not one gives the message to answer it with.
-Result<RequestCall> read_call(WebKitURISchemeRequest* request, const commands::CommandTable& table);
+/// Its arguments (and so its body) are read only when it carries `caller`, the
+/// caller mark of the page's bridge.
+Result<RequestCall> read_call(WebKitURISchemeRequest* request, const commands::CommandTable& table,
+                              const std::string& caller, KeptText& kept);
 
-/// Finishes the request with the call's answer, or its message.
-void answer_call(WebKitURISchemeRequest* request, Result<commands::Answer> result);
+/// Finishes the request with the call's answer, or its message; `kept` names the kept body.
+void answer_call(WebKitURISchemeRequest* request, Result<commands::Answer> result, const std::string& kept);
+
+/// Finishes a request sent as a change of a text that is no longer kept: the page sends it whole.
+void answer_stale(WebKitURISchemeRequest* request);
 
 /// Why the page cannot be given an answer (a text that is not UTF-8, JSON that is
 /// not JSON), or nullopt when it can.
