@@ -7,18 +7,10 @@ import { buildExportDocument, exportDocumentOf } from "../interface/exchange/exp
 import { checkImportText } from "../interface/exchange/importCheck";
 import { planImport } from "../interface/exchange/importPlan";
 import { knownGuas, knownSymbols } from "../interface/kb/lookups";
-import { notebook } from "./notebook";
+import { wellUsedNotebook } from "./notebook";
 
-// A well-used notebook of 20,000 records with derivations, tags and knowledge-base links,
-// about 10 MB as an exchange file.
-const derivation = "先看方位，再数飞鸟，合而得数；".repeat(12);
-const records: Record[] = notebook(20_000).map((record, index) => ({
-  ...record,
-  derivation,
-  tag_ids: [`tag.${index % 40}`, `tag.${(index + 7) % 40}`],
-  symbol_ids: ["sym.001", "sym.002"],
-  gua_ids: ["ba.qian", "hx.0003"],
-}));
+// A well-used notebook of 20,000 records, about 10 MB as an exchange file.
+const records: Record[] = wellUsedNotebook(20_000);
 const tagNames = new Map(Array.from({ length: 40 }, (_, index) => [`tag.${index}`, `标签${index}`]));
 const text = JSON.stringify(exportDocumentOf({ records, tagNames, predictions: [], exportedAt: new Date() }), null, 2);
 const known = { knownSymbols, knownGuas };

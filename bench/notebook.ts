@@ -25,3 +25,23 @@ export function notebook(count: number): Record[] {
   );
 }
 
+
+const derivation = "先看方位，再数飞鸟，合而得数；".repeat(12);
+
+/**
+ * The benchmark records of a well-used notebook: each with a derivation, two tags
+ * (of `tag.0` … `tag.39`) and knowledge-base links; 20,000 of them make an exchange
+ * file of about 10 MB.
+ *
+ * @example
+ *   wellUsedNotebook(20_000)[0].tag_ids; // ["tag.0", "tag.7"]
+ */
+export function wellUsedNotebook(count: number): Record[] {
+  return notebook(count).map((record, index) => ({
+    ...record,
+    derivation,
+    tag_ids: [`tag.${index % 40}`, `tag.${(index + 7) % 40}`],
+    symbol_ids: ["sym.001", "sym.002"],
+    gua_ids: ["ba.qian", "hx.0003"],
+  }));
+}

@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# Prints the host's benchmark figures: save cost against its floor, validation
-# throughput, and the first painted frame and memory against a bare WebKitGTK window.
-#   bash bench/run.sh build/host
+# The bench report: each figure with its baseline from the same run and their
+# ratio. The store's save against the disk floor and JSON validation throughput;
+# one change from the page in the desktop host against the disk floor; the first
+# painted frame of the host (5,000 and 20,000 records) and its memory against a
+# bare WebKitGTK window; the export and the search against their baselines.
+#   bash bench/run.sh build/host    (make bench builds what it needs and runs it)
 set -euo pipefail
 build=${1:-build/host}
 runs=${RUNS:-7}
 
+on_display() { xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- "$@" 2>/dev/null; }
+
 echo "== save_store against write + fsync + rename + directory sync (same disk) =="
 "$build/bench/store_bench" --benchmark_filter=Json | grep -E "ratio|BM_"
+
+echo "== one change of a 5 MB notebook from the page, in the desktop host, against the disk floor =="
+LANXI_HOST_BUILD=$build/host on_display node bench/desktopSave.mjs | grep -E "^(save|  )"
 
 # The PSS in kB of a process and its children (the web and network processes).
 pss_of() {
@@ -75,3 +83,6 @@ echo "$figures" | awk '
       printf "host, %d records: PSS %.0f MiB, ratio %.2f to the bare window (target ≤ 1.2: %s)\n", records, $3 / 1024, memory, memory <= 1.2 ? "met" : "not met"
     } else printf "host, %d records: PSS %.0f MiB\n", records, $3 / 1024
   }'
+
+echo "== the record layer: export against the document alone, search against its budget =="
+LANXI_HOST_BUILD=$build/host on_display node bench/recordFigures.mjs | grep -E "^(export|search)"

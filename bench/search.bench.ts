@@ -10,10 +10,17 @@ describe("search over 20,000 records", () => {
   bench("searchRecords, number keyword 05", () => {
     searchRecords(records, "05");
   });
-  bench("searchRecords, two keywords 飞走 鸟 (most records hit)", () => {
-    searchRecords(records, "飞走 鸟");
+  // The slowest keystrokes are single common characters: many hits, and their order.
+  bench("searchRecords, one common character 鸟 (four records in five hit)", () => {
+    searchRecords(records, "鸟");
   });
-  bench("highlightSegments of 飞走 鸟 over every text", () => {
-    for (const record of records) highlightSegments(record.content, "飞走 鸟");
+  bench("searchRecords, one common character 飞 (four records in five hit)", () => {
+    searchRecords(records, "飞");
+  });
+  bench("searchRecords, two keywords 飞 鸟 (three records in five hit both)", () => {
+    searchRecords(records, "飞 鸟");
+  });
+  bench("highlightSegments of 飞 鸟 over every text", () => {
+    for (const record of records) highlightSegments(record.content, "飞 鸟");
   });
 });

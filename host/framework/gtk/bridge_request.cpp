@@ -47,7 +47,7 @@ std::optional<std::string> decoded_header(SoupMessageHeaders* headers, const cha
 /// How many bytes a body of `units` UTF-16 code units usually takes: a notebook
 /// is mostly ASCII with some Chinese. Only where to start; a larger one is read too.
 size_t likely_body_size(SoupMessageHeaders* headers) {
-  constexpr size_t at_most = size_t{1} << 28;
+  constexpr size_t at_most = size_t{1} << 26;
   const char* value = headers ? soup_message_headers_get_one(headers, body_length_header) : nullptr;
   const size_t units = value ? std::strtoull(value, nullptr, 10) : 0;
   return std::min(units + units / 2, at_most) + (1 << 12);
