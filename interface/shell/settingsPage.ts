@@ -1,4 +1,4 @@
-import { isLive, isStressId, type Record } from "../data/record";
+import { isLive, isStressId, type ReadonlyRecord } from "../data/record";
 import type { BackupResult } from "../exchange/backupClient";
 
 // What the settings page says after each of its actions, and what it counts; the page
@@ -11,7 +11,7 @@ import type { BackupResult } from "../exchange/backupClient";
  * @example
  *   livePresetCount([storedRecord({ id: "stress.1" })]); // 1
  */
-export function livePresetCount(records: readonly Record[]): number {
+export function livePresetCount(records: readonly ReadonlyRecord[]): number {
   return records.filter((record) => isLive(record) && isStressId(record.id)).length;
 }
 

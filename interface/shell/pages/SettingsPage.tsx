@@ -1,7 +1,6 @@
 import { useState } from "preact/hooks";
 import { AppInfo } from "../../data/appInfo";
-import { getRepository } from "../../data/getRepository";
-import { clearAllRecords, countLiveRecords, loadSampleRecords, removeStressRecords } from "../../data/records";
+import { clearAllRecords, countLiveRecords, loadSampleRecords, readLiveRecords, removeStressRecords } from "../../data/records";
 import { exportNotebook } from "../../exchange/ui/exportFile";
 import { publicKnowledgeBase } from "../../kb/knowledgeBase";
 import { kbVerifyLabels, kbVerifyPendingLabel, knowledgeBaseLabel, verifyKnowledgeBase } from "../../kb/verify";
@@ -86,7 +85,7 @@ export function SettingsPage({ openImport, demo = AppInfo.demo }: SettingsPagePr
 
 function DataSection({ demo, openImport, say }: { demo: boolean; openImport?: () => void; say: (text: string) => void }) {
   const dialog = useDialog();
-  const counts = useRecordsQuery(async () => ({ live: await countLiveRecords(), preset: livePresetCount(await getRepository().all()) }));
+  const counts = useRecordsQuery(async () => ({ live: await countLiveRecords(), preset: livePresetCount(await readLiveRecords()) }));
   const preset = demo ? 0 : (counts.value?.preset ?? 0);
 
   const removePreset = async () => {
