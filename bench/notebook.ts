@@ -3,7 +3,13 @@ import { storedRecord } from "../tests/fixtures/records";
 
 // Twenty thousand records shaped like a well-used notebook: sample-like texts,
 // a third of them with a draw mention, a few tombstones.
-const phrases = ["首次打开窗户飞向9位两只鸟", "走到松园路三位楼顶上停了一只鸟", "马路对面飞向三位两只鸟", "前面九位飞来，两只白鹭鸟", "从二位飞来7位，为27号飞向6位"];
+const phrases = [
+  "首次打开窗户飞向9位两只鸟",
+  "走到松园路三位楼顶上停了一只鸟",
+  "马路对面飞向三位两只鸟",
+  "前面九位飞来，两只白鹭鸟",
+  "从二位飞来7位，为27号飞向6位",
+];
 const sources = [null, null, "香港特码 07", "澳门平码 18", "大乐透 03.11.19.25.31.05.09", "福彩 3.12.15.20.26.31.16", null];
 
 /**
@@ -24,7 +30,6 @@ export function notebook(count: number): Record[] {
     }),
   );
 }
-
 
 const derivation = "先看方位，再数飞鸟，合而得数；".repeat(12);
 

@@ -50,7 +50,9 @@ console.log(
 /** One line per query: its median against the budget. */
 function searchLines(engine, figures) {
   for (const [query, ms] of figures) {
-    console.log(`search "${query}" over ${count} records (${engine}): ${ms.toFixed(1)} ms, ratio ${(ms / searchBudget).toFixed(2)} to the ${searchBudget} ms budget (${ms <= searchBudget ? "met" : "not met"})`);
+    console.log(
+      `search "${query}" over ${count} records (${engine}): ${ms.toFixed(1)} ms, ratio ${(ms / searchBudget).toFixed(2)} to the ${searchBudget} ms budget (${ms <= searchBudget ? "met" : "not met"})`,
+    );
   }
 }
 

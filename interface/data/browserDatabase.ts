@@ -127,9 +127,7 @@ async function readLegacy(legacy: IDBDatabase): Promise<{ records: Record[]; tag
   if (names.length === 0) return { records: [], tags: [] };
   const transaction = legacy.transaction(names, "readonly");
   const read = <T>(store: string): Promise<T[]> =>
-    names.includes(store)
-      ? requestResult(transaction.objectStore(store).getAll() as IDBRequest<T[]>, "无法打开旧数据库")
-      : Promise.resolve([]);
+    names.includes(store) ? requestResult(transaction.objectStore(store).getAll() as IDBRequest<T[]>, "无法打开旧数据库") : Promise.resolve([]);
   const [records, tags] = await Promise.all([read<Record>(RECORDS_STORE), read<Tag>(TAGS_STORE)]);
   return { records: records.filter((record) => !isStressId(record.id)), tags };
 }

@@ -108,7 +108,11 @@ describe("DesktopDocumentStore writing", () => {
     const host = new FakeHost(documentText([storedRecord({ id: "rec.x" })]));
     const store = new DesktopDocumentStore(host, () => NOW);
     await store.putMany([storedRecord({ id: "rec.new", shu: 1 }), storedRecord({ id: "rec.y" }), storedRecord({ id: "rec.new", shu: 2 })]);
-    expect((await store.all()).map((record) => [record.id, record.shu])).toEqual([["rec.x", 18], ["rec.new", 2], ["rec.y", 18]]);
+    expect((await store.all()).map((record) => [record.id, record.shu])).toEqual([
+      ["rec.x", 18],
+      ["rec.new", 2],
+      ["rec.y", 18],
+    ]);
     expect(host.saved).toHaveLength(1);
   });
 

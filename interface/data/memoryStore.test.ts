@@ -7,7 +7,10 @@ describe("MemoryStore", () => {
     const store = new MemoryStore();
     await store.putMany([storedRecord({ id: "rec.b" }), storedRecord({ id: "rec.a" })]);
     await store.put(storedRecord({ id: "rec.b", shu: 99 }));
-    expect((await store.all()).map((record) => [record.id, record.shu])).toEqual([["rec.b", 99], ["rec.a", 18]]);
+    expect((await store.all()).map((record) => [record.id, record.shu])).toEqual([
+      ["rec.b", 99],
+      ["rec.a", 18],
+    ]);
     await store.replaceAll([storedRecord({ id: "rec.c" })]);
     expect((await store.all()).map((record) => record.id)).toEqual(["rec.c"]);
   });

@@ -189,7 +189,12 @@ describe("sourceIndex", () => {
       storedRecord({ id: "rec.other", shu: 9, source: "香术特码 07 " }),
       storedRecord({ id: "rec.nine", shu: 9, source: "香术特码 07" }),
     ];
-    expect(sourceIndex(records, "香术特码 07")).toEqual(new Map([[7, "rec.first"], [9, "rec.nine"]]));
+    expect(sourceIndex(records, "香术特码 07")).toEqual(
+      new Map([
+        [7, "rec.first"],
+        [9, "rec.nine"],
+      ]),
+    );
     expect(sourceIndex(records, "")).toEqual(new Map());
     expect(sourceIndex(records, null)).toEqual(new Map());
   });
@@ -212,6 +217,11 @@ describe("tags", () => {
     const putTags = vi.spyOn(store, "putTags");
     expect(await ensureTagsByName(["八哥"])).toEqual(new Map([["八哥", "tag.new"]]));
     expect(putTags).not.toHaveBeenCalled();
-    expect(await tagNameMap()).toEqual(new Map([["tag.old", "八哥"], ["tag.new", "八哥"]]));
+    expect(await tagNameMap()).toEqual(
+      new Map([
+        ["tag.old", "八哥"],
+        ["tag.new", "八哥"],
+      ]),
+    );
   });
 });

@@ -67,10 +67,5 @@ interface StoreShape {
 function isStoreShape(value: unknown): value is StoreShape {
   if (typeof value !== "object" || value === null || Array.isArray(value)) return false;
   const object = value as { [key: string]: unknown };
-  return (
-    object.format === STORE_FORMAT &&
-    object.version === STORE_VERSION &&
-    Array.isArray(object.records) &&
-    Array.isArray(object.tags)
-  );
+  return object.format === STORE_FORMAT && object.version === STORE_VERSION && Array.isArray(object.records) && Array.isArray(object.tags);
 }

@@ -22,8 +22,20 @@ describe("whole-file refusals", () => {
     ["an array", [], "format_not_object", "文件内容不是一份有效的导入数据（应该是一个 JSON 对象）。", undefined],
     ["a number", 3, "format_not_object", "文件内容不是一份有效的导入数据（应该是一个 JSON 对象）。", undefined],
     ["no format", { version: 1, records: [] }, "format_mismatch", "这不是本应用的导入文件（format 应为「lanxi-kb」，实际是「缺失」）。", undefined],
-    ["another format", file({ format: "lanxi-store" }), "format_mismatch", "这不是本应用的导入文件（format 应为「lanxi-kb」，实际是「lanxi-store」）。", "lanxi-store"],
-    ["a format of another case", file({ format: "LANXI-KB" }), "format_mismatch", "这不是本应用的导入文件（format 应为「lanxi-kb」，实际是「LANXI-KB」）。", "LANXI-KB"],
+    [
+      "another format",
+      file({ format: "lanxi-store" }),
+      "format_mismatch",
+      "这不是本应用的导入文件（format 应为「lanxi-kb」，实际是「lanxi-store」）。",
+      "lanxi-store",
+    ],
+    [
+      "a format of another case",
+      file({ format: "LANXI-KB" }),
+      "format_mismatch",
+      "这不是本应用的导入文件（format 应为「lanxi-kb」，实际是「LANXI-KB」）。",
+      "LANXI-KB",
+    ],
     ["no version", file({ version: undefined }), "format_version_bad", "文件缺少有效的版本号（version）。", undefined],
     ["version 0", file({ version: 0 }), "format_version_bad", "文件缺少有效的版本号（version）。", 0],
     ["version 1.5", file({ version: 1.5 }), "format_version_bad", "文件缺少有效的版本号（version）。", 1.5],
@@ -116,7 +128,14 @@ describe("predictions", () => {
     const report = check(file({ predictions: [entry] }));
     expect(report.warnings).toEqual([]);
     expect(report.predictions).toEqual([
-      { id: "pred.1", type: "dlt", flat: [9, 10, 12, 14, 18], special: [11, 12], created_at: "2026-03-01T00:00:00.000Z", choices: { "flat-0": "rec.a", "special-1": "rec.b" } },
+      {
+        id: "pred.1",
+        type: "dlt",
+        flat: [9, 10, 12, 14, 18],
+        special: [11, 12],
+        created_at: "2026-03-01T00:00:00.000Z",
+        choices: { "flat-0": "rec.a", "special-1": "rec.b" },
+      },
     ]);
     expect(report.summary).toBe("共 1 条，推算 1 组，全部可用。");
   });
@@ -158,7 +177,13 @@ describe("sources table", () => {
   test.each([
     ["an array", [{ id: " src.001 ", text: " 香术特码 07 " }]],
     ["an object", { "src.001": "香术特码 07" }],
-    ["an array whose later entry replaces an earlier", [{ id: "src.001", text: "旧" }, { id: "src.001", text: "香术特码 07" }]],
+    [
+      "an array whose later entry replaces an earlier",
+      [
+        { id: "src.001", text: "旧" },
+        { id: "src.001", text: "香术特码 07" },
+      ],
+    ],
   ])("%s gives the row its text", (_name, sources) => {
     const report = check(file({ sources, records: rowWith("src.001") }));
     expect(report.valid[0]?.source).toBe("香术特码 07");
@@ -167,11 +192,20 @@ describe("sources table", () => {
 
   test("unusable entries are warned about and left out", () => {
     const long = "码".repeat(20_001);
-    const report = check(file({ sources: [3, { id: "src.002" }, { id: "src.003", text: long }, { id: "src.004", text: "福术 01" }], records: rowWith("src.003") }));
+    const report = check(
+      file({ sources: [3, { id: "src.002" }, { id: "src.003", text: long }, { id: "src.004", text: "福术 01" }], records: rowWith("src.003") }),
+    );
     expect(report.warnings).toEqual([
       { row: 0, field: "sources", level: "warn", code: "source_entry_invalid", message: "第 1 条原文格式不对，已忽略。" },
       { row: 0, field: "sources", level: "warn", code: "source_entry_invalid", message: "第 2 条原文缺少 id 或 text，已忽略。" },
-      { row: 0, field: "sources", level: "warn", code: "source_too_long", message: "原文 src.003 太长（超过 20000 字），引用它的记录会缺少原文。", value: 20_001 },
+      {
+        row: 0,
+        field: "sources",
+        level: "warn",
+        code: "source_too_long",
+        message: "原文 src.003 太长（超过 20000 字），引用它的记录会缺少原文。",
+        value: 20_001,
+      },
       { row: 1, field: "source_id", level: "warn", code: "source_unknown", message: "找不到原文 src.003，该条只导入正文。", value: "src.003" },
     ]);
     expect(report.valid).toHaveLength(1);
@@ -353,7 +387,27 @@ describe("dates and deletion", () => {
 
 test("the check never throws, whatever JSON value it is given", () => {
   const entry = fc.dictionary(
-    fc.constantFrom("id", "content", "source", "source_id", "shu", "tags", "symbols", "guas", "date", "occurred_at", "derivation", "deleted_at", "deleted", "type", "flat", "special", "created_at", "choices", "text"),
+    fc.constantFrom(
+      "id",
+      "content",
+      "source",
+      "source_id",
+      "shu",
+      "tags",
+      "symbols",
+      "guas",
+      "date",
+      "occurred_at",
+      "derivation",
+      "deleted_at",
+      "deleted",
+      "type",
+      "flat",
+      "special",
+      "created_at",
+      "choices",
+      "text",
+    ),
     fc.jsonValue({ maxDepth: 2 }),
   );
   const document = fc.record(

@@ -1,13 +1,6 @@
 import { nowIso } from "../data/time";
 import type { ImportedPrediction } from "../lottery/prediction";
-import {
-  EXCHANGE_FORMAT,
-  EXCHANGE_VERSION,
-  MAX_IMPORT_RECORDS,
-  type ImportReport,
-  type ImportRow,
-  type KnownNames,
-} from "./exchangeFile";
+import { EXCHANGE_FORMAT, EXCHANGE_VERSION, MAX_IMPORT_RECORDS, type ImportReport, type ImportRow, type KnownNames } from "./exchangeFile";
 import { IssueLog, isJsonObject } from "./issueLog";
 import { readPredictionEntries } from "./predictionEntries";
 import { checkRecordEntry } from "./recordEntry";

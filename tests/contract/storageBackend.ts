@@ -39,7 +39,14 @@ export const storageBackendContract: readonly BackendCase[] = [
       await backend.put(storedRecord({ id: "rec.a" }));
       await backend.put(storedRecord({ id: "rec.b" }));
       await backend.put(storedRecord({ id: "rec.a", shu: 5, content: "改过" }));
-      same(pairs(await backend.all()), [["rec.a", 5], ["rec.b", 18]], "all");
+      same(
+        pairs(await backend.all()),
+        [
+          ["rec.a", 5],
+          ["rec.b", 18],
+        ],
+        "all",
+      );
       same((await backend.get("rec.a"))?.content, "改过", "get");
     },
   },
@@ -48,7 +55,15 @@ export const storageBackendContract: readonly BackendCase[] = [
     async run(backend) {
       await backend.put(storedRecord({ id: "rec.x" }));
       await backend.putMany([storedRecord({ id: "rec.n", shu: 1 }), storedRecord({ id: "rec.y" }), storedRecord({ id: "rec.n", shu: 2 })]);
-      same(pairs(await backend.all()), [["rec.n", 2], ["rec.x", 18], ["rec.y", 18]], "all");
+      same(
+        pairs(await backend.all()),
+        [
+          ["rec.n", 2],
+          ["rec.x", 18],
+          ["rec.y", 18],
+        ],
+        "all",
+      );
       await backend.putMany([]);
       same((await backend.all()).length, 3, "after an empty putMany");
     },
@@ -93,13 +108,24 @@ export const storageBackendContract: readonly BackendCase[] = [
     name: "readAll walks what all answers, tombstones included, in the same order",
     async run(backend) {
       same(await backend.readAll(), [], "readAll of an empty store");
-      await backend.putMany([storedRecord({ id: "rec.b" }), storedRecord({ id: "rec.t", deleted_at: "2026-02-01T00:00:00.000Z" }), storedRecord({ id: "rec.a" })]);
+      await backend.putMany([
+        storedRecord({ id: "rec.b" }),
+        storedRecord({ id: "rec.t", deleted_at: "2026-02-01T00:00:00.000Z" }),
+        storedRecord({ id: "rec.a" }),
+      ]);
       await backend.put(storedRecord({ id: "rec.b", shu: 3 }));
       same(await backend.readAll(), await backend.all(), "readAll");
       await backend.replaceAll([storedRecord({ id: "rec.c" })]);
       await backend.put(storedRecord({ id: "rec.c", shu: 4 }));
       await backend.put(storedRecord({ id: "rec.d" }));
-      same(pairs(await backend.readAll()), [["rec.c", 4], ["rec.d", 18]], "readAll after replaceAll and two puts");
+      same(
+        pairs(await backend.readAll()),
+        [
+          ["rec.c", 4],
+          ["rec.d", 18],
+        ],
+        "readAll after replaceAll and two puts",
+      );
     },
   },
   {
@@ -108,12 +134,34 @@ export const storageBackendContract: readonly BackendCase[] = [
       await backend.putMany([storedRecord({ id: "rec.a" }), storedRecord({ id: "rec.b" })]);
       const list = (await backend.readAll()) as ReadonlyRecord[];
       list.splice(0, 1);
-      same(pairs(await backend.readAll()), [["rec.a", 18], ["rec.b", 18]], "storage after the list was cut");
+      same(
+        pairs(await backend.readAll()),
+        [
+          ["rec.a", 18],
+          ["rec.b", 18],
+        ],
+        "storage after the list was cut",
+      );
       const before = await backend.readAll();
       await backend.put(storedRecord({ id: "rec.a", shu: 5 }));
       await backend.put(storedRecord({ id: "rec.c" }));
-      same(pairs(before), [["rec.a", 18], ["rec.b", 18]], "the earlier list");
-      same(pairs(await backend.readAll()), [["rec.a", 5], ["rec.b", 18], ["rec.c", 18]], "a new list");
+      same(
+        pairs(before),
+        [
+          ["rec.a", 18],
+          ["rec.b", 18],
+        ],
+        "the earlier list",
+      );
+      same(
+        pairs(await backend.readAll()),
+        [
+          ["rec.a", 5],
+          ["rec.b", 18],
+          ["rec.c", 18],
+        ],
+        "a new list",
+      );
     },
   },
   {
@@ -123,7 +171,14 @@ export const storageBackendContract: readonly BackendCase[] = [
       await backend.putTags([tag("tag.1", "白鹭群")]);
       await backend.putTags([]);
       const names = (await backend.allTags()).map((entry) => [entry.id, entry.name]).sort();
-      same(names, [["tag.1", "白鹭群"], ["tag.2", "喜鹊"]], "tags");
+      same(
+        names,
+        [
+          ["tag.1", "白鹭群"],
+          ["tag.2", "喜鹊"],
+        ],
+        "tags",
+      );
     },
   },
 ];
