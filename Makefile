@@ -65,6 +65,7 @@ servers-asan: server-deps
 lint: deps lint-cpp
 	npx tsc --noEmit -p .
 	npx eslint .
+	npx prettier --check --log-level warn "**/*.{ts,tsx,js,mjs}"
 
 # The C++ sources against .clang-format.
 lint-cpp:
