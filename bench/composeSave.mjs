@@ -6,19 +6,10 @@
 //
 //   LANXI_UI_OUT=build/ui-x npx vite build --logLevel warn && LANXI_UI_OUT=build/ui-x node bench/composeSave.mjs
 //   … && LANXI_HOST_BUILD=build/host/host xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- node bench/composeSave.mjs
-import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { fileURLToPath, URL } from "node:url";
-import { chromium } from "playwright-core";
-import { preview, runnerImport } from "vite";
-import { median } from "./firstFrame.mjs";
+import { hostAvailable, load, median, newPage, storeText, untilSelector, withChromium, withHost } from "./pageBench.mjs";
 
 const runs = Number(process.env.RUNS ?? 15);
 const count = 5_000;
-const here = (path) => fileURLToPath(new URL(path, import.meta.url));
-const load = async (path) => (await runnerImport(here(path), { configFile: false, logLevel: "silent" })).module;
 const { notebook } = await load("./notebook.ts");
 const { builtinSeedingFlags } = await load("../tests/browser/builtinSeeding.ts");
 const { putRecordsInPage } = await load("../tests/browser/pageDatabase.ts");
@@ -67,68 +58,34 @@ async function measure(run) {
   return median(times);
 }
 
-function markSeeded(keys) {
-  for (const key of keys) window.localStorage.setItem(key, "1");
-}
-
-async function benchChromium() {
-  const server = await preview({ preview: { host: "127.0.0.1", port: 0 }, logLevel: "silent" });
-  const base = server.resolvedUrls.local[0];
-  const executablePath = process.env.CHROMIUM ?? execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
-  const browser = await chromium.launch({ executablePath, args: ["--disable-gpu", "--no-first-run"] });
+async function benchChromium({ browser, base }) {
   const runIn =
     (page) =>
     (script, ...args) =>
       page.evaluate(`new Promise((resolve) => { (function () { ${script} }).apply(null, [...${JSON.stringify(args)}, resolve]); })`);
-  try {
-    const web = await (await browser.newContext()).newPage();
-    await web.addInitScript(markSeeded, builtinSeedingFlags);
-    await web.goto(base);
-    await web.waitForSelector(".tab-bar");
-    await web.evaluate(putRecordsInPage, records);
-    await web.reload();
-    await web.waitForSelector(".tab-bar");
-    console.log(
-      `Chromium, browser database, ${count} records: 保存 to the record page painted ${(await measure(runIn(web))).toFixed(0)} ms (median of ${runs})`,
-    );
+  const web = await newPage(browser, { seeded: builtinSeedingFlags });
+  await web.goto(base);
+  await web.waitForSelector(".tab-bar");
+  await web.evaluate(putRecordsInPage, records);
+  await web.reload();
+  await web.waitForSelector(".tab-bar");
+  console.log(`Chromium, browser database, ${count} records: 保存 to the record page painted ${(await measure(runIn(web))).toFixed(0)} ms (median of ${runs})`);
 
-    const desktop = await (await browser.newContext()).newPage();
-    const storeText = JSON.stringify({ format: "lanxi-store", version: 1, records, tags: [], updated_at: "2026-01-01T00:00:00.000Z" });
-    await desktop.addInitScript(markSeeded, builtinSeedingFlags);
-    await desktop.addInitScript((text) => {
-      window.lanxiHost = { invoke: async (command) => (command === "load_store" ? text : null) };
-    }, storeText);
-    await desktop.goto(`${base}#/`);
-    await desktop.waitForSelector(".tab-bar");
-    console.log(
-      `Chromium, stand-in desktop bridge, ${count} records: 保存 to the record page painted ${(await measure(runIn(desktop))).toFixed(0)} ms (median of ${runs})`,
-    );
-  } finally {
-    await browser.close();
-    await new Promise((resolve) => server.httpServer.close(resolve));
-  }
+  const desktop = await newPage(browser, { seeded: builtinSeedingFlags, store: storeText(records) });
+  await desktop.goto(`${base}#/`);
+  await desktop.waitForSelector(".tab-bar");
+  console.log(
+    `Chromium, stand-in desktop bridge, ${count} records: 保存 to the record page painted ${(await measure(runIn(desktop))).toFixed(0)} ms (median of ${runs})`,
+  );
 }
 
-async function benchDesktop() {
-  const { startHost } = await load("../tests/desktop/webdriver.ts");
-  const dataHome = mkdtempSync(join(tmpdir(), "lanxi-compose-bench-"));
-  const folder = join(dataHome, "com.chengchuan.mingjian");
-  mkdirSync(folder, { recursive: true });
-  writeFileSync(join(folder, "store.json"), JSON.stringify({ format: "lanxi-store", version: 1, records, tags: [], updated_at: "2026-01-01T00:00:00.000Z" }));
-  const host = await startHost({ dataHome });
-  try {
-    // The first start also seeds the built-in records next to the notebook's.
-    await host.run(`const done = arguments[0]; const look = () => document.querySelector(".pc-workspace") ? done() : setTimeout(look, 50); look();`);
-    const time = await measure((script, ...args) => host.run(script, ...args));
-    console.log(`desktop host, ${count} records plus the 1,189 built-in ones: 保存 to the record page painted ${time.toFixed(0)} ms (median of ${runs})`);
-  } finally {
-    await host.close();
-    rmSync(dataHome, { recursive: true, force: true });
-  }
+async function benchDesktop(host) {
+  await host.run(untilSelector, ".pc-workspace");
+  const time = await measure((script, ...args) => host.run(script, ...args));
+  console.log(`desktop host, ${count} records plus the 1,189 built-in ones: 保存 to the record page painted ${time.toFixed(0)} ms (median of ${runs})`);
 }
 
-await benchChromium();
-const hostBuild = process.env.LANXI_HOST_BUILD ?? "build/host/host";
-process.env.LANXI_HOST_BUILD ??= hostBuild;
-if (process.env.DISPLAY && existsSync(join(hostBuild, "chengchuan-mingjian-automation"))) await benchDesktop();
+await withChromium(benchChromium);
+// The host's first start seeds the built-in records beside the notebook's.
+if (hostAvailable()) await withHost({ store: storeText(records) }, benchDesktop);
 else console.log("desktop host: skipped (needs a host build and a display; see the command above)");

@@ -11,22 +11,13 @@
 //
 //   LANXI_UI_OUT=build/ui-x npx vite build --logLevel warn && LANXI_UI_OUT=build/ui-x node bench/listSearch.mjs
 //   … && LANXI_HOST_BUILD=build/host/host xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- node bench/listSearch.mjs
-import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
-import { fileURLToPath, URL } from "node:url";
-import { chromium } from "playwright-core";
-import { preview, runnerImport } from "vite";
-import { median } from "./firstFrame.mjs";
+import { hostAvailable, load, median, newPage, storeText, untilSelector, withChromium, withHost } from "./pageBench.mjs";
 
 const runs = Number(process.env.RUNS ?? 9);
 const rounds = Number(process.env.ROUNDS ?? 3);
 const typingPauseMs = 250;
 const count = 20_000;
-const here = (path) => fileURLToPath(new URL(path, import.meta.url));
-const load = async (path) => (await runnerImport(here(path), { configFile: false, logLevel: "silent" })).module;
 const { notebook } = await load("./notebook.ts");
 const { builtinSeedingFlags } = await load("../tests/browser/builtinSeeding.ts");
 const { putRecordsInPage } = await load("../tests/browser/pageDatabase.ts");
@@ -74,72 +65,58 @@ const watchKeystrokes = `window.keystrokeTimes = [];
     typedAt = undefined;
   }).observe(document.body, { childList: true, subtree: true, characterData: true });`;
 
-function markSeeded(keys) {
-  for (const key of keys) window.localStorage.setItem(key, "1");
-}
+async function benchChromium({ browser, base }) {
+  const page = await newPage(browser, { seeded: builtinSeedingFlags });
+  await page.goto(`${base}#/`);
+  await page.waitForSelector(".tab-bar");
+  await page.evaluate(putRecordsInPage, records);
+  await page.addInitScript(watchListPaint);
 
-async function benchChromium() {
-  const server = await preview({ preview: { host: "127.0.0.1", port: 0 }, logLevel: "silent" });
-  const base = server.resolvedUrls.local[0];
-  const executablePath = process.env.CHROMIUM ?? execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
-  const browser = await chromium.launch({ executablePath, args: ["--disable-gpu", "--no-first-run"] });
-  try {
-    const page = await (await browser.newContext({ viewport: { width: 1280, height: 840 } })).newPage();
-    await page.addInitScript(markSeeded, builtinSeedingFlags);
-    await page.goto(`${base}#/`);
-    await page.waitForSelector(".tab-bar");
-    await page.evaluate(putRecordsInPage, records);
-    await page.addInitScript(watchListPaint);
-
-    const opening = [];
-    for (let run = 0; run <= runs; run += 1) {
-      await page.reload();
-      await page.waitForFunction(() => window.listPaintedAt !== undefined);
-      // The first load fills the caches; it is left out.
-      if (run > 0) opening.push(await page.evaluate(() => window.listPaintedAt - window.recordsReadAt));
-    }
-    console.log(
-      `Chromium, browser database, ${count} records: records read to the list's first rows painted, median ${median(opening).toFixed(0)} ms (of ${runs} loads)`,
-    );
-
-    await page.getByRole("button", { name: "打开号码搜索" }).click();
-    const field = page.getByRole("dialog").getByRole("searchbox");
-    await field.waitFor();
-    await page.evaluate(watchKeystrokes);
-    let expected = 0;
-    for (let round = 0; round < rounds; round += 1) {
-      for (const key of keystrokes) {
-        if (key === "clear") {
-          await page.keyboard.press("Control+A");
-          await page.keyboard.press("Backspace");
-        } else if (/^[ -~]$/.test(key)) await page.keyboard.press(key === " " ? "Space" : key);
-        else await page.keyboard.insertText(key);
-        expected += 1;
-        await page.waitForFunction((length) => window.keystrokeTimes.length >= length, expected);
-        // A typing pace: the rows behind the sheet follow before the next key.
-        await page.waitForTimeout(typingPauseMs);
-      }
-    }
-    const times = await page.evaluate(() => window.keystrokeTimes);
-    console.log(`Chromium, ${count} records: one keystroke in the search sheet to the painted frame, ${figures(times)}`);
-    console.log(
-      `Chromium, ${count} records: one keystroke to the rows behind the sheet painted (they wait for a pause in typing), ${figures(await page.evaluate(() => window.rowsTimes))}`,
-    );
-
-    // The floor of this measure on this machine: the same keystrokes into a bare field.
-    const bare = await (await browser.newContext({ viewport: { width: 1280, height: 840 } })).newPage();
-    await bare.setContent("<input>");
-    await bare.focus("input");
-    await bare.evaluate(watchKeystrokes);
-    for (let index = 1; index <= 45; index += 1) {
-      await bare.keyboard.press(String(index % 10));
-      await bare.waitForFunction((length) => window.keystrokeTimes.length >= length, index);
-    }
-    console.log(`Chromium, a bare input field (the floor of this measure): ${figures(await bare.evaluate(() => window.keystrokeTimes))}`);
-  } finally {
-    await browser.close();
-    await new Promise((resolve) => server.httpServer.close(resolve));
+  const opening = [];
+  for (let run = 0; run <= runs; run += 1) {
+    await page.reload();
+    await page.waitForFunction(() => window.listPaintedAt !== undefined);
+    // The first load fills the caches; it is left out.
+    if (run > 0) opening.push(await page.evaluate(() => window.listPaintedAt - window.recordsReadAt));
   }
+  console.log(
+    `Chromium, browser database, ${count} records: records read to the list's first rows painted, median ${median(opening).toFixed(0)} ms (of ${runs} loads)`,
+  );
+
+  await page.getByRole("button", { name: "打开号码搜索" }).click();
+  const field = page.getByRole("dialog").getByRole("searchbox");
+  await field.waitFor();
+  await page.evaluate(watchKeystrokes);
+  let expected = 0;
+  for (let round = 0; round < rounds; round += 1) {
+    for (const key of keystrokes) {
+      if (key === "clear") {
+        await page.keyboard.press("Control+A");
+        await page.keyboard.press("Backspace");
+      } else if (/^[ -~]$/.test(key)) await page.keyboard.press(key === " " ? "Space" : key);
+      else await page.keyboard.insertText(key);
+      expected += 1;
+      await page.waitForFunction((length) => window.keystrokeTimes.length >= length, expected);
+      // A typing pace: the rows behind the sheet follow before the next key.
+      await page.waitForTimeout(typingPauseMs);
+    }
+  }
+  const times = await page.evaluate(() => window.keystrokeTimes);
+  console.log(`Chromium, ${count} records: one keystroke in the search sheet to the painted frame, ${figures(times)}`);
+  console.log(
+    `Chromium, ${count} records: one keystroke to the rows behind the sheet painted (they wait for a pause in typing), ${figures(await page.evaluate(() => window.rowsTimes))}`,
+  );
+
+  // The floor of this measure on this machine: the same keystrokes into a bare field.
+  const bare = await newPage(browser);
+  await bare.setContent("<input>");
+  await bare.focus("input");
+  await bare.evaluate(watchKeystrokes);
+  for (let index = 1; index <= 45; index += 1) {
+    await bare.keyboard.press(String(index % 10));
+    await bare.waitForFunction((length) => window.keystrokeTimes.length >= length, index);
+  }
+  console.log(`Chromium, a focused field on a bare page (the floor of this measure): ${figures(await bare.evaluate(() => window.keystrokeTimes))}`);
 }
 
 /** In the host's page: types one keystroke into the search field as an input event and answers once it was timed. */
@@ -151,54 +128,35 @@ const typeInHost = `const [selector, key, done] = arguments;
   const look = () => (window.keystrokeTimes.length > before ? done(true) : setTimeout(look, 5));
   look();`;
 
-async function benchDesktop() {
-  const { startHost } = await load("../tests/desktop/webdriver.ts");
-  const dataHome = mkdtempSync(join(tmpdir(), "lanxi-list-bench-"));
-  const folder = join(dataHome, "com.chengchuan.mingjian");
-  mkdirSync(folder, { recursive: true });
-  writeFileSync(join(folder, "store.json"), JSON.stringify({ format: "lanxi-store", version: 1, records, tags: [], updated_at: "2026-01-01T00:00:00.000Z" }));
-  const host = await startHost({ dataHome });
-  try {
-    await host.run(`const done = arguments[0];
-      location.hash = "#/";
-      const look = () => document.querySelector(".list-row") ? done() : setTimeout(look, 50);
-      look();`);
-    await host.run(`const done = arguments[0];
-      document.querySelector(".list-search-bar").click();
-      const look = () => document.querySelector(".search-field input") ? done() : setTimeout(look, 20);
-      look();
-      ${watchKeystrokes}`);
-    for (let round = 0; round < rounds; round += 1) {
-      for (const key of keystrokes) {
-        await host.run(typeInHost, ".search-field input", key);
-        await sleep(typingPauseMs);
-      }
+async function benchDesktop(host) {
+  await host.run(`location.hash = "#/"; ${untilSelector}`, ".list-row");
+  await host.run(`document.querySelector(".search-bar").click(); ${watchKeystrokes}; ${untilSelector}`, ".search-field input");
+  for (let round = 0; round < rounds; round += 1) {
+    for (const key of keystrokes) {
+      await host.run(typeInHost, ".search-field input", key);
+      await sleep(typingPauseMs);
     }
-    const times = await host.run(`arguments[0](window.keystrokeTimes)`);
-    console.log(`desktop host, ${count} records plus the 1,189 built-in ones: one keystroke in the search sheet to the painted frame, ${figures(times)}`);
-    console.log(`desktop host: one keystroke to the rows behind the sheet painted, ${figures(await host.run(`arguments[0](window.rowsTimes)`))}`);
-
-    // The floor of this measure in the host: the same input events on a bare field of the same page.
-    await host.run(`const done = arguments[0];
-      document.querySelector(".sheet-close").click();
-      const field = document.createElement("input");
-      field.className = "bench-field";
-      document.body.append(field);
-      window.keystrokeTimes = [];
-      done(true);`);
-    for (let index = 1; index <= 45; index += 1) {
-      await host.run(typeInHost, ".bench-field", String(index % 10));
-      await sleep(typingPauseMs / 5);
-    }
-    console.log(`desktop host, a bare input field (the floor of this measure): ${figures(await host.run(`arguments[0](window.keystrokeTimes)`))}`);
-  } finally {
-    await host.close();
-    rmSync(dataHome, { recursive: true, force: true });
   }
+  const times = await host.run(`arguments[0](window.keystrokeTimes)`);
+  console.log(`desktop host, ${count} records plus the 1,189 built-in ones: one keystroke in the search sheet to the painted frame, ${figures(times)}`);
+  console.log(`desktop host: one keystroke to the rows behind the sheet painted, ${figures(await host.run(`arguments[0](window.rowsTimes)`))}`);
+
+  // The floor of this measure in the host: the same input events on a focused field
+  // of a bare page in the same web view (a change to a focused field costs the web
+  // view far more than one to a field without the focus).
+  await host.run(`const done = arguments[0];
+    document.documentElement.innerHTML = "<head></head><body><input class=bench-field></body>";
+    document.querySelector(".bench-field").focus();
+    window.keystrokeTimes = [];
+    done(true);`);
+  for (let index = 1; index <= 45; index += 1) {
+    await host.run(typeInHost, ".bench-field", String(index % 10));
+    await sleep(typingPauseMs / 5);
+  }
+  console.log(`desktop host, a focused field on a bare page (the floor of this measure): ${figures(await host.run(`arguments[0](window.keystrokeTimes)`))}`);
 }
 
-await benchChromium();
-const hostBuild = process.env.LANXI_HOST_BUILD ?? "build/host/host";
-process.env.LANXI_HOST_BUILD ??= hostBuild;
-if (process.env.DISPLAY && existsSync(join(hostBuild, "chengchuan-mingjian-automation"))) await benchDesktop();
+await withChromium(benchChromium);
+// The host's first start seeds the built-in records beside the notebook's.
+if (hostAvailable()) await withHost({ store: storeText(records) }, benchDesktop);
 else console.log("desktop host: skipped (needs a host build and a display; see the command above)");

@@ -10,14 +10,8 @@
 //   LANXI_UI_OUT=build/ui-x npx vite build --logLevel warn && LANXI_UI_OUT=build/ui-x node bench/numbersPage.mjs
 // In the desktop host (the automation build of that interface, under Xvfb):
 //   LANXI_HOST_BUILD=build/host-x/host xvfb-run -a dbus-run-session -- node bench/numbersPage.mjs --desktop
-import { execFileSync } from "node:child_process";
-import { mkdtempSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
-import { build, preview, runnerImport } from "vite";
-import { median } from "./firstFrame.mjs";
+import { build } from "vite";
+import { hostAvailable, hostProbeCall, here, load, median, newPage, probesFor, storeText, untilSelector, withChromium, withHost } from "./pageBench.mjs";
 
 const runs = Number(process.env.RUNS ?? 15);
 const count = 20_000;
@@ -30,33 +24,12 @@ const switches = [
   ".segmented-option:nth-child(1)",
 ];
 
-/** In the page: the probes the bench calls, each answering [ms to layout done, ms to the next painted frame]. */
+/** In the page, over `window.pageProbes`: the probes the bench calls, each answering [ms to layout done, ms to the next painted frame]. */
 function installProbe() {
-  const painted = () => new Promise((done) => window.requestAnimationFrame(() => window.setTimeout(done)));
-  const until = (test) =>
-    new Promise((done) => {
-      if (test()) return done();
-      const observer = new MutationObserver(() => test() && (observer.disconnect(), done()));
-      observer.observe(document.documentElement, { subtree: true, childList: true, attributes: true });
-    });
-  const timed = async (start) => {
-    void document.body.offsetHeight; // style and layout of the new content
-    const laidOut = performance.now();
-    await painted();
-    return [laidOut - start, performance.now() - start];
-  };
+  const { timed, open, leave } = window.pageProbes;
   window.numbersBench = {
-    async open() {
-      const start = performance.now();
-      window.location.hash = "#/numbers";
-      await until(() => document.querySelector(".numbers-grid:not(.is-loading)"));
-      return timed(start);
-    },
-    async leave() {
-      window.location.hash = "#/";
-      await until(() => !document.querySelector(".numbers-page"));
-      await painted();
-    },
+    open: () => open("#/numbers", ".numbers-grid:not(.is-loading)"),
+    leave: () => leave("#/", ".numbers-page"),
     async press(selector) {
       const target = document.querySelector(selector);
       const start = performance.now();
@@ -111,79 +84,64 @@ async function measure(label, { call }) {
   );
 }
 
-const here = (path) => fileURLToPath(new URL(path, import.meta.url));
-const { notebook } = (await runnerImport(here("./notebook.ts"))).module;
+const { notebook } = await load("./notebook.ts");
 const records = notebook(count);
-const storeText = (rows) => JSON.stringify({ format: "lanxi-store", version: 1, records: rows, tags: [], updated_at: "2026-01-01T00:00:00.000Z" });
 
 /**
- * Every figure for one way of running the interface: `start(store text)` answers
- * a session on "#/" with the probe installed: `call(probe, argument)`,
- * `addScript(code)`, `evaluate(function, argument)` and `close()`.
+ * Every figure for one way of running the interface: `session(store text, use)`
+ * runs `use` with a session on "#/" with the probe installed: `call(probe,
+ * argument)`, `addScript(code)` and `evaluate(function, argument)`.
  */
-async function report(label, start) {
-  const full = await start(storeText(records));
-  await measure(label, full);
-  await full.addScript(await moduleScript("../interface/lottery/numbersView.ts", "numbersView"));
-  const computations = await full.evaluate(
-    timeComputations,
-    records.filter((row) => !row.deleted_at),
-  );
-  console.log(`${label}, ${count} records: the page's computations over the read records ${computations.toFixed(1)} ms (median of 15)`);
-  await full.close();
-  const empty = await start(storeText([]));
+async function report(label, session) {
+  await session(storeText(records), async (full) => {
+    await measure(label, full);
+    await full.addScript(await moduleScript("../interface/lottery/numbersView.ts", "numbersView"));
+    const computations = await full.evaluate(
+      timeComputations,
+      records.filter((row) => !row.deleted_at),
+    );
+    console.log(`${label}, ${count} records: the page's computations over the read records ${computations.toFixed(1)} ms (median of 15)`);
+  });
   const opens = [];
-  for (let run = 0; run < runs; run += 1) {
-    opens.push(await empty.call("open"));
-    await empty.call("leave");
-  }
-  await empty.close();
+  await session(storeText([]), async (empty) => {
+    for (let run = 0; run < runs; run += 1) {
+      opens.push(await empty.call("open"));
+      await empty.call("leave");
+    }
+  });
   console.log(`${label}, empty notebook: open to painted grid ${median(opens.map((times) => times[1])).toFixed(1)} ms (median of ${runs})`);
 }
 
 if (process.argv.includes("--desktop")) {
-  const { startHost } = (await runnerImport(here("../tests/desktop/webdriver.ts"))).module;
-  const { waitForText, goTo } = (await runnerImport(here("../tests/desktop/pageScripts.ts"))).module;
-  // A first start seeds the built-in records once; each notebook then replaces them on disk.
-  const dataHome = mkdtempSync(join(tmpdir(), "lanxi-numbers-bench-"));
-  const first = await startHost({ dataHome });
-  await first.run(waitForText, ".pc-workspace");
-  await first.close();
-  await report("desktop host", async (text) => {
-    writeFileSync(join(dataHome, "com.chengchuan.mingjian", "store.json"), text);
-    const host = await startHost({ dataHome });
-    await host.run(waitForText, ".pc-workspace");
-    await host.run(goTo, "#/");
-    await host.run(`(${installProbe})(); arguments[0](null);`);
-    return {
-      call: (name, argument) => host.run(`const [argument, done] = arguments; window.numbersBench[${JSON.stringify(name)}](argument).then(done);`, argument),
-      addScript: (code) => host.run(`${code}\narguments[0](null);`),
-      evaluate: (fn, argument) => host.run(`arguments[1]((${fn})(arguments[0]));`, argument),
-      close: () => host.close(),
-    };
-  });
+  if (!hostAvailable()) throw new Error("the desktop host needs a display and the automation build LANXI_HOST_BUILD names");
+  await report("desktop host", (store, use) =>
+    withHost({ store, seedFirst: true }, async (host) => {
+      await host.run(untilSelector, ".pc-workspace");
+      await host.run(`location.hash = "#/"; ${untilSelector}`, ".tab-bar");
+      await host.run(probesFor.host(installProbe));
+      return use({
+        call: (name, argument) => host.run(hostProbeCall("numbersBench", name), argument),
+        addScript: (code) => host.run(`${code}\narguments[0](null);`),
+        evaluate: (fn, argument) => host.run(`arguments[1]((${fn})(arguments[0]));`, argument),
+      });
+    }),
+  );
 } else {
-  const server = await preview({ preview: { host: "127.0.0.1", port: 0 }, logLevel: "silent" });
-  const executablePath = process.env.CHROMIUM ?? execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
-  const browser = await chromium.launch({ executablePath, args: ["--disable-gpu", "--no-first-run"] });
-  try {
-    await report("Chromium", async (text) => {
-      const page = await browser.newPage({ viewport: { width: 1280, height: 840 } });
-      await page.addInitScript((text) => {
-        window.lanxiHost = { invoke: async (command) => (command === "load_store" ? text : null) };
-      }, text);
-      await page.addInitScript(installProbe);
-      await page.goto(`${server.resolvedUrls.local[0]}#/`);
+  await withChromium(({ browser, base }) =>
+    report("Chromium", async (store, use) => {
+      const page = await newPage(browser, { store });
+      await probesFor.chromium(page, installProbe);
+      await page.goto(`${base}#/`);
       await page.waitForSelector(".tab-bar");
-      return {
-        call: (name, argument) => page.evaluate(([name, argument]) => window.numbersBench[name](argument), [name, argument]),
-        addScript: (content) => page.addScriptTag({ content }),
-        evaluate: (fn, argument) => page.evaluate(fn, argument),
-        close: () => page.close(),
-      };
-    });
-  } finally {
-    await browser.close();
-    await server.close();
-  }
+      try {
+        return await use({
+          call: (name, argument) => page.evaluate(([name, argument]) => window.numbersBench[name](argument), [name, argument]),
+          addScript: (content) => page.addScriptTag({ content }),
+          evaluate: (fn, argument) => page.evaluate(fn, argument),
+        });
+      } finally {
+        await page.close();
+      }
+    }),
+  );
 }

@@ -9,48 +9,20 @@
 //   LANXI_UI_OUT=build/ui-x npx vite build --logLevel warn && LANXI_UI_OUT=build/ui-x node bench/workspace.mjs
 // In the desktop host (the automation build of that interface, under Xvfb):
 //   LANXI_HOST_BUILD=build/host-x/host xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- node bench/workspace.mjs --desktop
-import { execFileSync } from "node:child_process";
-import { mkdtempSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
-import { preview, runnerImport } from "vite";
-import { median } from "./firstFrame.mjs";
+import { hostAvailable, hostProbeCall, load, median, newPage, probesFor, storeText, untilSelector, withChromium, withHost } from "./pageBench.mjs";
 
 const runs = Number(process.env.RUNS ?? 15);
 const count = 20_000;
 // Each step is one keystroke away from the one before: typed characters, then deleted ones.
 const queries = ["飞", "飞向", "飞向 ", "飞向 9", "飞向 ", "飞向", "飞", ""];
 
-/** In the page: the probes the bench calls, each answering [ms to layout done, ms to the next painted frame]. */
+/** In the page, over `window.pageProbes`: the probes the bench calls, each answering [ms to layout done, ms to the next painted frame]. */
 function installProbe() {
-  const painted = () => new Promise((done) => window.requestAnimationFrame(() => window.setTimeout(done)));
-  const until = (test) =>
-    new Promise((done) => {
-      if (test()) return done();
-      const observer = new MutationObserver(() => test() && (observer.disconnect(), done()));
-      observer.observe(document.documentElement, { subtree: true, childList: true, attributes: true, characterData: true });
-    });
-  const timed = async (start) => {
-    void document.body.offsetHeight; // style and layout of the new content
-    const laidOut = performance.now();
-    await painted();
-    return [laidOut - start, performance.now() - start];
-  };
+  const { painted, until, timed, open, leave } = window.pageProbes;
   const pagerText = () => document.querySelector(".pc-pager-text")?.textContent;
   window.workspaceBench = {
-    async open() {
-      const start = performance.now();
-      window.location.hash = "#/pc";
-      await until(() => document.querySelector(".pc-records tbody tr"));
-      return timed(start);
-    },
-    async leave() {
-      window.location.hash = "#/settings";
-      await until(() => !document.querySelector(".pc-workspace"));
-      await painted();
-    },
+    open: () => open("#/pc", ".pc-records tbody tr"),
+    leave: () => leave("#/settings", ".pc-workspace"),
     async turn(step) {
       const before = pagerText();
       const start = performance.now();
@@ -60,7 +32,7 @@ function installProbe() {
       return timed(start);
     },
     async openSearch() {
-      document.querySelector(".pc-search-bar").click();
+      document.querySelector(".search-bar").click();
       await until(() => document.querySelector(".search-panel input[type=search]"));
       await painted();
     },
@@ -95,44 +67,22 @@ async function measure(label, call) {
   line("one search keystroke", keys, "painted frame");
 }
 
-const here = (path) => fileURLToPath(new URL(path, import.meta.url));
-const { notebook } = (await runnerImport(here("./notebook.ts"))).module;
-const storeText = JSON.stringify({ format: "lanxi-store", version: 1, records: notebook(count), tags: [], updated_at: "2026-01-01T00:00:00.000Z" });
+const { notebook } = await load("./notebook.ts");
+const store = storeText(notebook(count));
 
 if (process.argv.includes("--desktop")) {
-  const { startHost } = (await runnerImport(here("../tests/desktop/webdriver.ts"))).module;
-  const { waitForText } = (await runnerImport(here("../tests/desktop/pageScripts.ts"))).module;
-  // A first start seeds the built-in records once; the notebook then replaces them on disk.
-  const dataHome = mkdtempSync(join(tmpdir(), "lanxi-workspace-bench-"));
-  const first = await startHost({ dataHome });
-  await first.run(waitForText, ".pc-workspace");
-  await first.close();
-  writeFileSync(join(dataHome, "com.chengchuan.mingjian", "store.json"), storeText);
-  const host = await startHost({ dataHome });
-  try {
-    await host.run(waitForText, ".pc-records");
-    await host.run(`(${installProbe})(); arguments[0](null);`);
-    await measure("desktop host", (name, argument) =>
-      host.run(`const [argument, done] = arguments; window.workspaceBench[${JSON.stringify(name)}](argument).then(done);`, argument),
-    );
-  } finally {
-    await host.close();
-  }
+  if (!hostAvailable()) throw new Error("the desktop host needs a display and the automation build LANXI_HOST_BUILD names");
+  await withHost({ store, seedFirst: true }, async (host) => {
+    await host.run(untilSelector, ".pc-records tbody tr");
+    await host.run(probesFor.host(installProbe));
+    await measure("desktop host", (name, argument) => host.run(hostProbeCall("workspaceBench", name), argument));
+  });
 } else {
-  const server = await preview({ preview: { host: "127.0.0.1", port: 0 }, logLevel: "silent" });
-  const executablePath = process.env.CHROMIUM ?? execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
-  const browser = await chromium.launch({ executablePath, args: ["--disable-gpu", "--no-first-run"] });
-  try {
-    const page = await browser.newPage({ viewport: { width: 1280, height: 840 } });
-    await page.addInitScript((text) => {
-      window.lanxiHost = { invoke: async (command) => (command === "load_store" ? text : null) };
-    }, storeText);
-    await page.addInitScript(installProbe);
-    await page.goto(`${server.resolvedUrls.local[0]}#/pc`);
+  await withChromium(async ({ browser, base }) => {
+    const page = await newPage(browser, { store });
+    await probesFor.chromium(page, installProbe);
+    await page.goto(`${base}#/pc`);
     await page.waitForSelector(".pc-records tbody tr");
     await measure("Chromium", (name, argument) => page.evaluate(([name, argument]) => window.workspaceBench[name](argument), [name, argument]));
-  } finally {
-    await browser.close();
-    await server.close();
-  }
+  });
 }
