@@ -1,9 +1,11 @@
 import { bench, describe } from "vitest";
+import { compareRecords } from "../interface/data/recordOrder";
 import { highlightSegments } from "../interface/kb/highlight";
 import { searchRecords } from "../interface/kb/search";
 import { notebook } from "./notebook";
 
-const records = notebook(20_000);
+// In the list order, as the pages hold them.
+const records = notebook(20_000).sort(compareRecords);
 
 // The search runs on every keystroke: target at most 8 ms at the median in Node.
 describe("search over 20,000 records", () => {

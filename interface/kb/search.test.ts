@@ -2,7 +2,8 @@ import fc from "fast-check";
 import { describe, expect, it } from "vitest";
 import type { Record } from "../data/record";
 import { storedRecord } from "../../tests/fixtures/records";
-import { groupSearchHits, keywordTier, searchRecords } from "./search";
+import { compareRecords } from "../data/recordOrder";
+import { groupSearchHits, keywordTier, searchRecords, type SearchHit } from "./search";
 import { searchKeywords } from "./searchKeywords";
 
 describe("searchKeywords", () => {
@@ -86,7 +87,10 @@ describe("searchRecords", () => {
       occurred_at: fc.constantFrom(null, "2026-01-01T12:00:00.000Z", "2026-02-01T12:00:00.000Z"),
       deleted_at: fc.constantFrom(null, undefined, "2026-03-01T00:00:00.000Z"),
     });
-    const records = fc.array(record.map((fields): Record => storedRecord(fields)), { maxLength: 12 });
+    const records = fc.array(
+      record.map((fields): Record => storedRecord(fields)),
+      { maxLength: 12 },
+    );
     const query = fc.array(fc.constantFrom("鸟", "飞走", "走鸟", "1", "05", "10", "0", "\u3000", " "), { maxLength: 4 }).map((parts) => parts.join(" "));
 
     it("never returns a tombstone, and gives each hit its worst keyword tier", () => {
@@ -107,6 +111,21 @@ describe("searchRecords", () => {
             expect(live && matches).toBe(false);
           }
           expect(hits.map((hit) => hit.tier)).toEqual(hits.map((hit) => hit.tier).sort());
+        }),
+      );
+    });
+
+    it("orders the hits of records in any order as the full comparison does, and those of records in list order as a stable sort by tier", () => {
+      const fullOrder = (hits: SearchHit[]) => [...hits].sort((a, b) => a.tier - b.tier || compareRecords(a.row, b.row));
+      fc.assert(
+        fc.property(records, query, (rows, text) => {
+          const hits = searchRecords(rows, text);
+          expect(hits).toEqual(fullOrder(hits));
+          const listed = [...rows].sort(compareRecords);
+          const listedHits = searchRecords(listed, text);
+          expect(listedHits).toEqual(fullOrder(listedHits));
+          const byTierAlone = listed.flatMap((row) => hits.filter((hit) => hit.row === row)).sort((a, b) => a.tier - b.tier);
+          expect(listedHits).toEqual(byTierAlone);
         }),
       );
     });

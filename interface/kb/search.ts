@@ -80,10 +80,17 @@ function recordTier(keywords: readonly PreparedKeyword[], record: Record): Searc
   return tier;
 }
 
+const byListOrder = (a: SearchHit, b: SearchHit) => compareRecords(a.row, b.row);
+
+function inListOrder(hits: readonly SearchHit[]): boolean {
+  return hits.every((hit, index) => index === 0 || byListOrder(hits[index - 1] ?? hit, hit) <= 0);
+}
+
 /**
  * The live records that match every keyword of the query, best tier first,
  * then latest first (`occurred_at`, else `created_at`), then by id. A query
- * without keywords finds nothing.
+ * without keywords finds nothing. Records given in that list order (as the
+ * pages hold them) are only split by tier, which keeps their order.
  *
  * @example
  *   searchRecords(records, "鸟 05");
@@ -92,13 +99,15 @@ function recordTier(keywords: readonly PreparedKeyword[], record: Record): Searc
 export function searchRecords(records: readonly Record[], query: string): SearchHit[] {
   const keywords = searchKeywords(query).map(prepareKeyword);
   if (keywords.length === 0) return [];
-  const hits: SearchHit[] = [];
+  const tiers: { [T in SearchTier]: SearchHit[] } = { 1: [], 2: [], 3: [], 4: [] };
   for (const row of records) {
     if (!isLive(row)) continue;
     const tier = recordTier(keywords, row);
-    if (tier !== undefined) hits.push({ row, tier });
+    if (tier !== undefined) tiers[tier].push({ row, tier });
   }
-  return hits.sort((a, b) => a.tier - b.tier || compareRecords(a.row, b.row));
+  const ordered = [tiers[1], tiers[2], tiers[3], tiers[4]];
+  for (const hits of ordered) if (!inListOrder(hits)) hits.sort(byListOrder);
+  return ordered.flat();
 }
 
 /** One group of the tiered result list. */
