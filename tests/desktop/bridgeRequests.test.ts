@@ -4,20 +4,10 @@
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import { invokeInPage, workspaceShown } from "./pageScripts";
 import { type HostSession, startHost } from "./webdriver";
 
 const storeFile = (session: HostSession) => join(session.dataHome, "com.chengchuan.mingjian", "store.json");
-
-/** Calls a bridge command in the page: ["ok", answer] or ["error", message]. */
-const invoke = `const [command, args, done] = arguments;
-  window.lanxiHost.invoke(command, args).then(
-    (answer) => done(["ok", answer]),
-    (error) => done(["error", error instanceof Error ? error.message : String(error)]));`;
-
-/** Waits until the interface has started (and so written what its start writes). */
-const started = `const done = arguments[0];
-  const poll = () => (document.querySelector(".pc-workspace") ? done(null) : setTimeout(poll, 50));
-  poll();`;
 
 /** A request to the scheme as any script of the page could make it: [status, body]. */
 const request = `const [path, init, done] = arguments;
@@ -29,7 +19,7 @@ describe("calls as requests to the interface's scheme", () => {
   let host: HostSession;
   beforeAll(async () => {
     host = await startHost();
-    await host.run(started);
+    await host.run(workspaceShown);
   });
   afterAll(async () => {
     await host?.close();
@@ -38,9 +28,9 @@ describe("calls as requests to the interface's scheme", () => {
   test("a notebook-sized text of any characters is saved and loaded back byte for byte", async () => {
     // Mostly three-byte characters, so the body outgrows the size the host expects at first.
     const json = JSON.stringify({ records: ["鸟".repeat(400_000), '🐦\u0000"\\\u2028'.repeat(2_000), "a".repeat(100_000)] });
-    expect(await host.run(invoke, "save_store", { json })).toEqual(["ok", null]);
+    expect(await host.run(invokeInPage, "save_store", { json })).toEqual(["ok", null]);
     expect(readFileSync(storeFile(host), "utf8")).toBe(json);
-    expect(await host.run(invoke, "load_store", {})).toEqual(["ok", json]);
+    expect(await host.run(invokeInPage, "load_store", {})).toEqual(["ok", json]);
   });
 
   test("long texts sent as changes of the one before land whole, also when two cross on the way", async () => {
@@ -50,7 +40,7 @@ describe("calls as requests to the interface's scheme", () => {
     const texts = [base, base.replace("🐦🐦", "🐦x🐦"), base.slice(0, 40_000) + "🐤" + base.slice(40_002), base + "尾"];
     for (const text of texts) {
       const json = JSON.stringify([text]);
-      expect(await host.run(invoke, "save_store", { json })).toEqual(["ok", null]);
+      expect(await host.run(invokeInPage, "save_store", { json })).toEqual(["ok", null]);
       expect(readFileSync(storeFile(host), "utf8")).toBe(json);
     }
     // Two saves at once both start from the same kept text: the host takes the first
@@ -61,12 +51,12 @@ describe("calls as requests to the interface's scheme", () => {
       Promise.all([save(first), save(second)]).then(done);`;
     expect(await host.run(both, first, second)).toEqual(["ok", "ok"]);
     expect(readFileSync(storeFile(host), "utf8")).toBe(second);
-    expect(await host.run(invoke, "save_store", { json: third })).toEqual(["ok", null]);
+    expect(await host.run(invokeInPage, "save_store", { json: third })).toEqual(["ok", null]);
     expect(readFileSync(storeFile(host), "utf8")).toBe(third);
   });
 
   test("a request without the page's caller mark, or one that is not a POST, is refused and changes nothing", async () => {
-    expect(await host.run(invoke, "save_store", { json: '["page"]' })).toEqual(["ok", null]);
+    expect(await host.run(invokeInPage, "save_store", { json: '["page"]' })).toEqual(["ok", null]);
     const forged = { method: "POST", headers: { "X-Lanxi-Args": "%7B%7D", "X-Lanxi-Body": "json" }, body: '["forged"]' };
     expect(await host.run(request, "/.bridge/save_store", forged)).toEqual([500, "拒绝调用：消息不是来自本程序的主页面"]);
     expect(await host.run(request, "/.bridge/load_store", { method: "GET" })).toEqual([500, "无效的调用：应为带参数的 POST 请求"]);

@@ -2,10 +2,8 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import type { Record } from "../../interface/data/record";
-import { clickButton, goTo, typeInto, waitForText, waitForTextMatching } from "./pageScripts";
+import { clickButton, currentHash, goTo, typeInto, waitForText, waitForTextMatching } from "./pageScripts";
 import { type HostSession, startHost } from "./webdriver";
-
-const hash = `arguments[0](location.hash);`;
 
 describe("writing, reading, editing and deleting a record in the desktop host", () => {
   let host: HostSession;
@@ -34,7 +32,7 @@ describe("writing, reading, editing and deleting a record in the desktop host", 
     expect(await host.run(clickButton, "保存")).toBe(true);
     expect(await host.run(waitForText, ".record-kind-line")).toBe("香术特码");
     expect(stored()).toMatchObject({ content: "桌面上写的一条", shu: 7, source: "香术特码 07", deleted_at: null });
-    expect(await host.run(hash)).toBe(`#/r/${encodeURIComponent(stored()?.id ?? "")}`);
+    expect(await host.run(currentHash)).toBe(`#/r/${encodeURIComponent(stored()?.id ?? "")}`);
   });
 
   test("an edit of the description keeps the source and is written at once", async () => {
@@ -53,7 +51,7 @@ describe("writing, reading, editing and deleting a record in the desktop host", 
     expect(await host.run(waitForText, ".dialog-message")).toBe("删除后不可恢复，确定删除？");
     expect(await host.run(clickButton, "删除")).toBe(true);
     expect(await host.run(waitForText, ".page-header-title")).toBe("观象");
-    expect(await host.run(hash)).toBe("#/");
+    expect(await host.run(currentHash)).toBe("#/");
     expect(stored()).toMatchObject({ content: "桌面上写的一条，改过", deleted_at: expect.any(String) });
   });
 });

@@ -6,20 +6,10 @@ import { mkdtempSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import { invokeInPage, workspaceShown } from "./pageScripts";
 import { automationBinary, type HostSession, startHost } from "./webdriver";
 
 const dataDir = (session: HostSession) => join(session.dataHome, "com.chengchuan.mingjian");
-
-/** Calls a bridge command in the page: ["ok", answer] or ["error", message]. */
-const invoke = `const [command, args, done] = arguments;
-  window.lanxiHost.invoke(command, args).then(
-    (answer) => done(["ok", answer]),
-    (error) => done(["error", error instanceof Error ? error.message : String(error)]));`;
-
-/** Waits until the interface has started and written its first document, so that it writes nothing more of its own. */
-const started = `const done = arguments[0];
-  const poll = () => (document.querySelector(".pc-workspace") ? done(null) : setTimeout(poll, 50));
-  poll();`;
 
 /** Posts straight to the message handler, as any frame's script could: ["ok", answer] or ["error", message]. */
 const postDirectly = `const [message, done] = arguments;
@@ -36,7 +26,7 @@ describe("file names that are not UTF-8", () => {
     const host = await startHost({ dialogPathBytes: name });
     try {
       for (const multiple of [true, false]) {
-        const [outcome, message] = await host.run<[string, string]>(invoke, "dialog.open", { multiple });
+        const [outcome, message] = await host.run<[string, string]>(invokeInPage, "dialog.open", { multiple });
         expect(outcome, `multiple: ${multiple}`).toBe("error");
         expect(message).toMatch(/^文件名「.*导出-.*\.json」不是有效的 UTF-8 文字，请先给文件改名。$/);
       }
@@ -52,9 +42,9 @@ describe("file names that are not UTF-8", () => {
     const host = await startHost({ dialogPathBytes: latin1, env: { G_FILENAME_ENCODING: "ISO-8859-1" } });
     try {
       const shown = join(folder, "café.json");
-      expect(await host.run(invoke, "dialog.open", { multiple: true })).toEqual(["ok", [shown]]);
-      expect(await host.run(invoke, "dialog.open", {})).toEqual(["ok", shown]);
-      expect(await host.run(invoke, "read_text_file", { path: shown })).toEqual(["ok", '{"旧":1}']);
+      expect(await host.run(invokeInPage, "dialog.open", { multiple: true })).toEqual(["ok", [shown]]);
+      expect(await host.run(invokeInPage, "dialog.open", {})).toEqual(["ok", shown]);
+      expect(await host.run(invokeInPage, "read_text_file", { path: shown })).toEqual(["ok", '{"旧":1}']);
     } finally {
       await host.close();
     }
@@ -65,7 +55,7 @@ describe("callers and command names", () => {
   let host: HostSession;
   beforeAll(async () => {
     host = await startHost();
-    await host.run(started);
+    await host.run(workspaceShown);
   });
   afterAll(async () => {
     await host?.close();
@@ -81,7 +71,7 @@ describe("callers and command names", () => {
   });
 
   test("a sandboxed frame's message is refused and changes nothing", async () => {
-    expect(await host.run(invoke, "save_store", { json: '["page"]' })).toEqual(["ok", null]);
+    expect(await host.run(invokeInPage, "save_store", { json: '["page"]' })).toEqual(["ok", null]);
     await host.run(`const done = arguments[0];
       const frame = document.createElement("iframe");
       frame.setAttribute("sandbox", "allow-scripts");
@@ -100,8 +90,8 @@ describe("callers and command names", () => {
   });
 
   test("a command name is matched whole, past an embedded NUL", async () => {
-    expect(await host.run(invoke, "save_store", { json: '["before"]' })).toEqual(["ok", null]);
-    expect(await host.run(invoke, "save_store\u0000junk", { json: '["after"]' })).toEqual(["error", '未知的命令："save_store\\u0000junk"']);
+    expect(await host.run(invokeInPage, "save_store", { json: '["before"]' })).toEqual(["ok", null]);
+    expect(await host.run(invokeInPage, "save_store\u0000junk", { json: '["after"]' })).toEqual(["error", '未知的命令："save_store\\u0000junk"']);
     expect(readFileSync(join(dataDir(host), "store.json"), "utf8")).toBe('["before"]');
   });
 });
@@ -114,8 +104,8 @@ function snapshot(folder: string): string[] {
 test("a second process on the same data folder says so and ends, touching nothing", async () => {
   const host = await startHost();
   try {
-    await host.run(started);
-    expect(await host.run(invoke, "save_store", { json: '["first"]' })).toEqual(["ok", null]);
+    await host.run(workspaceShown);
+    expect(await host.run(invokeInPage, "save_store", { json: '["first"]' })).toEqual(["ok", null]);
     const before = snapshot(dataDir(host));
     // The test build is not unique on the session bus, as a copy without a shared bus would be.
     const second = spawn(automationBinary, [], {
@@ -134,7 +124,7 @@ test("a second process on the same data folder says so and ends, touching nothin
     await new Promise((done) => second.on("exit", done));
     expect(snapshot(dataDir(host))).toEqual(before);
     expect(readdirSync(dataDir(host))).not.toContain("store.json.tmp");
-    expect(await host.run(invoke, "load_store", {})).toEqual(["ok", '["first"]']);
+    expect(await host.run(invokeInPage, "load_store", {})).toEqual(["ok", '["first"]']);
   } finally {
     await host.close();
   }

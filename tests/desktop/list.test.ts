@@ -3,12 +3,8 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, expect, test } from "vitest";
 import { storedRecord } from "../fixtures/records";
-import { goTo, typeInto, waitForText, waitForTextMatching } from "./pageScripts";
+import { goTo, textsOf, typeInto, waitForText, waitForTextMatching } from "./pageScripts";
 import { type HostSession, startHost } from "./webdriver";
-
-/** Texts of every element matching the selector. */
-const texts = `const [selector, done] = arguments;
-  done([...document.querySelectorAll(selector)].map((element) => element.textContent));`;
 
 /** Presses a key on the document, as the keyboard would; answers whether the search sheet is still open. */
 const pressKey = `const [key, done] = arguments;
@@ -46,9 +42,9 @@ test("the list shows the notebook by number, and one search finds our records in
   expect(await host.run(waitForTextMatching, ".search-panel-found", "找到")).toBe("找到 2 条");
   expect(await host.run(pressKey, "Escape")).toBe(false);
   expect(await host.run(waitForText, ".result-group-head strong")).toBe("正文里有这串字");
-  expect(await host.run(texts, ".result-group-head strong")).toEqual(["正文里有这串字", "相关的（每个字都出现）"]);
-  expect(await host.run(texts, ".result-text mark")).toEqual(["独角兽", "独", "角", "兽"]);
-  expect(await host.run(texts, ".result-row .draw-line")).toEqual(["香术特码"]);
+  expect(await host.run(textsOf, ".result-group-head strong")).toEqual(["正文里有这串字", "相关的（每个字都出现）"]);
+  expect(await host.run(textsOf, ".result-text mark")).toEqual(["独角兽", "独", "角", "兽"]);
+  expect(await host.run(textsOf, ".result-row .draw-line")).toEqual(["香术特码"]);
   expect(await host.run(waitForText, ".page-header-count")).toBe("2条");
-  expect(await host.run(texts, ".search-bar-scope")).toEqual(["全部 · 全部"]);
+  expect(await host.run(textsOf, ".search-bar-scope")).toEqual(["全部 · 全部"]);
 });

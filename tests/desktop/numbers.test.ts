@@ -3,7 +3,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { storedRecord } from "../fixtures/records";
-import { clickButton, goTo, waitForText, waitForTextMatching } from "./pageScripts";
+import { clickButton, currentHash, goTo, waitForText, waitForTextMatching } from "./pageScripts";
 import { type HostSession, startHost } from "./webdriver";
 
 /** Presses the grid cell of a number (1-based); answers whether there was one. */
@@ -11,8 +11,6 @@ const pressCell = `const [number, done] = arguments;
   const cell = document.querySelectorAll(".numbers-cell")[number - 1];
   if (cell) cell.click();
   done(Boolean(cell));`;
-
-const currentHash = `arguments[0](location.hash);`;
 
 describe("术普 in the desktop host", () => {
   let host: HostSession;

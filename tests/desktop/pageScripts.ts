@@ -52,3 +52,21 @@ export const typeInto = `const [selector, text, done] = arguments;
     done(Boolean(field));
   };
   look();`;
+
+/** Calls a bridge command in the page: ["ok", answer] or ["error", message]. */
+export const invokeInPage = `const [command, args, done] = arguments;
+  window.lanxiHost.invoke(command, args).then(
+    (answer) => done(["ok", answer]),
+    (error) => done(["error", error instanceof Error ? error.message : String(error)]));`;
+
+/** Waits until the interface has started (the workspace is shown, so start-up has written what it writes). */
+export const workspaceShown = `const done = arguments[0];
+  const poll = () => (document.querySelector(".pc-workspace") ? done(null) : setTimeout(poll, 50));
+  poll();`;
+
+/** The texts of every element matching the selector. */
+export const textsOf = `const [selector, done] = arguments;
+  done([...document.querySelectorAll(selector)].map((element) => element.textContent));`;
+
+/** The address fragment, e.g. "#/r/rec.1". */
+export const currentHash = `arguments[0](location.hash);`;

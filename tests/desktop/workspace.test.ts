@@ -4,7 +4,7 @@ import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import type { Record } from "../../interface/data/record";
 import { storedRecord } from "../fixtures/records";
-import { typeInto, waitForText, waitForTextMatching } from "./pageScripts";
+import { textsOf, typeInto, waitForText, waitForTextMatching } from "./pageScripts";
 import { type HostSession, startHost } from "./webdriver";
 
 // Scripts of this suite: the workspace has several buttons of one label (a row's 删除, the batch
@@ -20,10 +20,6 @@ const clickIn = `const [selector, label, done] = arguments;
     done(Boolean(element));
   };
   look();`;
-
-/** Answers the texts of all elements matching the selector. */
-const textsOf = `const [selector, done] = arguments;
-  done([...document.querySelectorAll(selector)].map((element) => element.textContent));`;
 
 /** Waits until no element matches the selector; answers whether that happened within 15 s. */
 const waitForNone = `const [selector, done] = arguments;
