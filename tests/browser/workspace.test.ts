@@ -134,6 +134,18 @@ test.describe("the desktop workspace as the preview at #/pc", () => {
     await expect(page.getByRole("button", { name: "打开号码搜索" })).toContainText("点此按号码类型、平特搜索");
   });
 
+  test("behind the open search sheet the table follows the query once typing pauses", async ({ page }) => {
+    await page.getByRole("button", { name: "打开号码搜索" }).click();
+    const sheet = page.getByRole("dialog", { name: "按号码查找" });
+    await sheet.getByRole("searchbox").pressSequentially("鸟");
+    await expect(sheet.getByRole("status")).toHaveText("找到 2 条");
+    await expect(bodyRows(page).locator(".pc-cell-content mark")).toHaveText(["鸟", "鸟"]);
+    await sheet.getByRole("searchbox").press("Backspace");
+    await expect(sheet.getByRole("status")).toHaveText("输入后立即筛选");
+    await expect(bodyRows(page)).toHaveCount(50);
+    await expect(bodyRows(page).locator("mark")).toHaveCount(0);
+  });
+
   test("the drawer: full draw tags, number links to the first record of a number, the fold closing on another record, Escape", async ({ page }) => {
     await page.getByRole("button", { name: "屋顶落下一只鸟" }).click();
     await expect(drawer(page).locator(".pc-drawer-number")).toHaveText("08");

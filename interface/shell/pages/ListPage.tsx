@@ -14,6 +14,7 @@ import { SearchBar } from "../components/SearchBar";
 import { PageHeader } from "../components/PageHeader";
 import { RecordCount } from "../components/RecordCount";
 import { useRecordsQuery } from "../components/useAsync";
+import { useTypingPause } from "../components/useTypingPause";
 import { navigate } from "../navigation";
 import {
   changeListFilters,
@@ -35,9 +36,6 @@ import {
   type RecordGroup,
 } from "../recordList";
 import "./ListPage.css";
-
-/** How long typing in the open search sheet pauses before the rows behind it follow. */
-const RESULTS_PAUSE_MS = 150;
 
 const compose = () => navigate({ name: "compose", preset: {} });
 
@@ -167,15 +165,7 @@ export function ListPage() {
   const hits = useMemo(() => searchable && queryHits(searchable, state.query), [searchable, state.query]);
   // Behind the open sheet the rows follow the query once typing pauses, so that a
   // keystroke paints the field and the counts alone; a filter applies at once.
-  const [shown, setShown] = useState({ query: state.query, hits });
-  const shownLive = !searchOpen || shown.query === state.query;
-  useEffect(() => {
-    if (shownLive) return undefined;
-    const timer = setTimeout(() => setShown({ query: state.query, hits }), RESULTS_PAUSE_MS);
-    return () => clearTimeout(timer);
-  }, [shownLive, state.query, hits]);
-  const shownQuery = shownLive ? state.query : shown.query;
-  const shownHits = shownLive ? hits : shown.hits;
+  const { query: shownQuery, value: shownHits } = useTypingPause(searchOpen, state.query, hits);
   const view = useMemo(() => listView(list, kindEntries, shownHits, state.visibleCount), [list, kindEntries, shownHits, state.visibleCount]);
   const description = useMemo(() => listDescription(kindEntries, state.typeFilter), [kindEntries, state.typeFilter]);
   const queryActive = isQueryActive(state.query);
@@ -195,10 +185,6 @@ export function ListPage() {
     };
   }, [loaded, restored]);
 
-  const openSearch = () => {
-    setShown({ query: state.query, hits });
-    setSearchOpen(true);
-  };
   const change = (values: Partial<Omit<ListState, "visibleCount">>) => setState((before) => changeListFilters(before, values));
   const latest = useRef(state);
   latest.current = state;
@@ -279,7 +265,7 @@ export function ListPage() {
         kind={state.typeFilter}
         role={state.roleFilter}
         open={searchOpen}
-        onOpen={openSearch}
+        onOpen={() => setSearchOpen(true)}
         onClear={() => change({ query: "" })}
       />
       <SearchPanel

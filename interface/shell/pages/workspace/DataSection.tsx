@@ -4,6 +4,7 @@ import { SearchPanel } from "../../../kb/ui/SearchPanel";
 import { KindChips } from "../../components/KindChips";
 import { PageHeader } from "../../components/PageHeader";
 import { RecordCount } from "../../components/RecordCount";
+import { useTypingPause } from "../../components/useTypingPause";
 import { isQueryActive, type ListEntry, type RecordList } from "../../recordList";
 import { changeTableFilters, headerChecked, tablePage, toggleHeader, toggleRow, turnPage, workspaceDescription, type TableState } from "../../workspaceTable";
 import { BatchBar } from "./BatchBar";
@@ -40,9 +41,12 @@ export function DataSection(
 ) {
   const { list, rows, table, setTable, busy, message, error, onAdd, onExport, onDeleteSelected, ...rowActions } = props;
   const [searchOpen, setSearchOpen] = useState(false);
-  const page = useMemo(() => tablePage(rows ?? [], table.page), [rows, table.page]);
+  // Behind the open sheet the table follows the query once typing pauses, so that a
+  // keystroke paints the field and the counts alone; a filter applies at once.
+  const { query: shownQuery, value: shownRows } = useTypingPause(searchOpen, table.query, rows);
+  const page = useMemo(() => tablePage(shownRows ?? [], table.page), [shownRows, table.page]);
   // Over every row: read again only when the rows change, not on a page turn or a selection.
-  const description = useMemo(() => workspaceDescription(rows, table.kindFilter), [rows, table.kindFilter]);
+  const description = useMemo(() => workspaceDescription(shownRows, table.kindFilter), [shownRows, table.kindFilter]);
   const change = (values: Partial<Pick<TableState, "query" | "kindFilter" | "roleFilter">>) => setTable((state) => changeTableFilters(state, values));
   const onToggle = useCallback((id: string) => setTable((state) => ({ ...state, selection: toggleRow(state.selection, id) })), [setTable]);
   const queryActive = isQueryActive(table.query);
@@ -53,7 +57,7 @@ export function DataSection(
         kicker={`${AppInfo.name} · 观象`}
         title="观象"
         count={<RecordCount value={rows?.length} />}
-        description={error && !rows ? error : description}
+        description={error && !shownRows ? error : description}
         action={
           <div class="pc-data-actions">
             <button type="button" class="button button-primary" onClick={onAdd}>
@@ -103,8 +107,8 @@ export function DataSection(
       />
       <RecordTable
         rows={page.rows}
-        loading={!rows}
-        query={queryActive ? table.query : ""}
+        loading={!shownRows}
+        query={isQueryActive(shownQuery) ? shownQuery : ""}
         selection={table.selection}
         busy={busy}
         allChecked={headerChecked(page.rows, table.selection)}
