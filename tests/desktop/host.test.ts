@@ -5,8 +5,7 @@ import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { type HostSession, startHost, userBinary } from "./webdriver";
 
-const storeFile = (session: HostSession, name = "store.json") =>
-  join(session.dataHome, "com.chengchuan.mingjian", name);
+const storeFile = (session: HostSession, name = "store.json") => join(session.dataHome, "com.chengchuan.mingjian", name);
 
 /** Calls a bridge command in the page: ["ok", answer] or ["error", isError, message]. */
 const invoke = `const [command, args, done] = arguments;
@@ -89,21 +88,13 @@ describe("the desktop host", () => {
   });
 
   test("a failed command rejects with the plain message text", async () => {
-    expect(await host.run(invoke, "save_store", { json: "{" })).toEqual([
-      "error",
-      true,
-      "拒绝保存非法 JSON：第 1 行第 2 列：意外的文本结尾",
-    ]);
+    expect(await host.run(invoke, "save_store", { json: "{" })).toEqual(["error", true, "拒绝保存非法 JSON：第 1 行第 2 列：意外的文本结尾"]);
     expect(await host.run(invoke, "format_disk", {})).toEqual(["error", true, "未知的命令：format_disk"]);
     expect(
       await host.run(`const done = arguments[0];
         window.webkit.messageHandlers.lanxiHost.postMessage(42).then(done, (error) => done(String(error)));`),
     ).toContain("无效的调用");
-    expect(await host.run(invoke, "read_text_file", { path: "/etc/hostname" })).toEqual([
-      "error",
-      true,
-      "读取文件失败：该路径不是刚在文件对话框中选定的文件",
-    ]);
+    expect(await host.run(invoke, "read_text_file", { path: "/etc/hostname" })).toEqual(["error", true, "读取文件失败：该路径不是刚在文件对话框中选定的文件"]);
     expect(await host.run(invoke, "http.fetch", { method: "GET", url: "https://example.org/" })).toEqual([
       "error",
       true,
@@ -122,8 +113,17 @@ function mainWindows(): number {
 function registeredOnBus(): boolean {
   const answer = execFileSync(
     "gdbus",
-    ["call", "--session", "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
-     "--method", "org.freedesktop.DBus.NameHasOwner", "com.chengchuan.mingjian"],
+    [
+      "call",
+      "--session",
+      "--dest",
+      "org.freedesktop.DBus",
+      "--object-path",
+      "/org/freedesktop/DBus",
+      "--method",
+      "org.freedesktop.DBus.NameHasOwner",
+      "com.chengchuan.mingjian",
+    ],
     { encoding: "utf8" },
   );
   return answer.includes("true");
