@@ -51,7 +51,11 @@ test.describe("the desktop workspace as the preview at #/pc", () => {
     await expect(nav(page).locator("[aria-current=page]")).toHaveText("观象");
     await expect(page.locator(".pc-side-note")).toHaveText("桌面版与手机版各自独立。数据只保存在当前设备。");
     await expect(page.locator(".page-header-description")).toHaveText("覆盖 13 个数 · 最近 3月20日");
-    await expect(page.getByRole("radiogroup", { name: "按号码分类筛选" }).getByRole("radio")).toHaveText(["全部123", "澳术0", "香术1", "福术0", "体术1"]);
+    const chips = page.getByRole("radiogroup", { name: "按号码分类筛选" }).getByRole("radio");
+    await expect(chips).toHaveText(["全部123", "澳术0", "香术1", "福术0", "体术1"]);
+    // Every kind has its colour dot; "全部" has none here.
+    await expect(chips.first().locator(".kind-chip-dot")).toHaveCount(0);
+    await expect(chips.nth(1).locator(".kind-chip-dot")).toHaveCount(1);
 
     await expect(table(page).locator("th")).toHaveText(["", "术", "标签", "内容", "日期", "操作"]);
     await expect(bodyRows(page)).toHaveCount(50);

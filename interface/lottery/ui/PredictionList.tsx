@@ -86,7 +86,7 @@ export function PredictionList(props: {
           </button>
         }
       />
-      <KindChips label="按类型筛选推算" allLabel="全部" value={filter} onChange={onFilter} counts={predictionCounts(predictions)} />
+      <KindChips label="按类型筛选推算" allLabel="全部" allDot={false} value={filter} onChange={onFilter} counts={predictionCounts(predictions)} />
       {shown.length === 0 ? (
         <EmptyState title="还没有推算记录" text="选一个类型，录一组号码存下来。" />
       ) : (

@@ -15,8 +15,14 @@ interface CommonProps {
 
 /** Only a filter that names its "all" chip may be set to, or answer, "all". */
 type ChoiceProps =
-  | { allLabel?: undefined; value: LotteryKindKey; onChange: (kind: LotteryKindKey) => void }
-  | { allLabel: string; value: KindChoice; onChange: (kind: KindChoice) => void };
+  | { allLabel?: undefined; allDot?: undefined; value: LotteryKindKey; onChange: (kind: LotteryKindKey) => void }
+  | {
+      allLabel: string;
+      /** Whether the "all" chip shows the four-colour dot (the list page) or none (the workspace, 推算). */
+      allDot?: boolean;
+      value: KindChoice;
+      onChange: (kind: KindChoice) => void;
+    };
 
 /**
  * The four lottery kinds as a row of chips, each with a dot in the kind's
@@ -27,9 +33,10 @@ type ChoiceProps =
  *   <KindChips label="号码分类" value={kind} onChange={setKind} />
  *   <KindChips label="按号码分类筛选" allLabel="全部" value={filter} onChange={setFilter}
  *     counts={loading ? {} : { all: 12, aomen: 5, hk: 4, fc: 3, dlt: 0 }} />
+ *   <KindChips label="按类型筛选推算" allLabel="全部" allDot={false} value={filter} onChange={setFilter} />
  */
 export function KindChips(props: CommonProps & ChoiceProps) {
-  const { label, counts, disabled, allLabel } = props;
+  const { label, counts, disabled, allLabel, allDot = true } = props;
   const values: readonly KindChoice[] = allLabel === undefined ? lotteryKinds.map((kind) => kind.key) : ["all", ...lotteryKinds.map((kind) => kind.key)];
   const choices: RadioChoice[] = values.map((value) => {
     const kind = lotteryKinds.find((entry) => entry.key === value);
@@ -40,7 +47,7 @@ export function KindChips(props: CommonProps & ChoiceProps) {
       style: kind && { "--chip-tint": kind.color },
       content: (
         <>
-          <span class="kind-chip-dot" aria-hidden="true" />
+          {(kind || allDot) && <span class="kind-chip-dot" aria-hidden="true" />}
           <span class="kind-chip-label">{kind ? kind.label : allLabel}</span>
           {counts !== undefined && <span class="kind-chip-count">{count ?? "—"}</span>}
         </>

@@ -73,6 +73,7 @@ export function DataSection(
         <KindChips
           label="按号码分类筛选"
           allLabel="全部"
+          allDot={false}
           value={table.kindFilter}
           onChange={(kindFilter) => change({ kindFilter })}
           counts={list ? list.counts : {}}
