@@ -39,7 +39,7 @@ function SearchField({ query, onQuery }: { query: string; onQuery: (query: strin
         onInput={(event) => onQuery(event.currentTarget.value)}
       />
       {query !== "" && (
-        <button type="button" class="reference-search-clear" onClick={() => onQuery("")}>
+        <button type="button" class="button-quiet reference-search-clear" onClick={() => onQuery("")}>
           清空
         </button>
       )}

@@ -116,7 +116,7 @@ export function Sheet(props: {
           <h2 class="sheet-title" id={`${id}-title`}>
             {title}
           </h2>
-          <button type="button" class="sheet-close" onClick={() => close.current()}>
+          <button type="button" class="button-quiet sheet-close" onClick={() => close.current()}>
             关闭
           </button>
           {hint !== undefined && (
