@@ -69,6 +69,8 @@ const invoke = `const done = arguments[0];
   const start = performance.now();
   window.lanxiHost.invoke("save_store", { json: window.benchJson }).then(() => done(performance.now() - start), (error) => done("failed: " + error.message));`;
 
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
 const { startHost } = (await runnerImport(here("../tests/desktop/webdriver.ts"))).module;
 const dataHome = mkdtempSync(join(tmpdir(), "lanxi-save-bench-"));
 const folder = join(dataHome, "com.chengchuan.mingjian");
@@ -83,7 +85,13 @@ try {
   const bytes = readFileSync(join(folder, "store.json"));
   const figures = { change: [], invoke: [], floor: [] };
   for (let round = 0; round <= runs; round += 1) {
-    const times = { change: await host.run(change, round), floor: replaceDurably(folder, bytes), invoke: await host.run(invoke) };
+    // Each save deletes the backup it replaced just after it answers: a pause lets
+    // that land, so the floor is never timed beside the host's disk work.
+    const times = { change: await host.run(change, round) };
+    await pause(30);
+    times.floor = replaceDurably(folder, bytes);
+    times.invoke = await host.run(invoke);
+    await pause(30);
     for (const [name, time] of Object.entries(times)) {
       if (typeof time !== "number") throw new Error(`${name}: ${time}`);
       if (round > 0) figures[name].push(time);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "json/json_check.h"
@@ -84,6 +85,9 @@ void compare_save_with_floor(size_t megabytes, int rounds) {
     saves.push_back(elapsed_ms([&] {
       if (!lanxi::store::save_store(app, bytes, spare)) std::abort();
     }));
+    // The save deletes the backup it replaced just after it answers; let that land
+    // before the next floor, so neither is timed with the other's disk work.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   const double save = median(saves);
   const double floor = median(floors);

@@ -6,7 +6,10 @@
 #include <ctime>
 #include <future>
 #include <system_error>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "fileio/atomic_file.h"
 #include "json/json_check.h"
@@ -132,10 +135,37 @@ Status keep_damaged(const fs::path& current, const fs::path& dir, const std::str
   return Done{};
 }
 
+/// The previous backup's name while it waits to be deleted. Deleting a file frees its
+/// blocks, milliseconds for a large notebook, so the save keeps the old backup here
+/// as it replaces it and deletes it once it has answered. Whatever this names is a
+/// replaced backup and never read.
+fs::path retired_path(const fs::path& backup) {
+  fs::path retired = backup;
+  retired += ".retired";
+  return retired;
+}
+
+/// Keeps the backup's blocks alive under the retired name, so the rename that replaces
+/// it frees nothing; without a second name the rename simply frees them itself.
+void retire(const fs::path& backup) {
+  const fs::path retired = retired_path(backup);
+  ::unlink(retired.c_str());  // left by a save that ended before deleting it
+  ::link(backup.c_str(), retired.c_str());
+}
+
+/// Deletes the retired backup off the save's path.
+void delete_retired(const fs::path& backup) {
+  std::thread([retired = retired_path(backup)] { ::unlink(retired.c_str()); }).detach();
+}
+
 Status back_up(const fs::path& current, const fs::path& backup, const std::string& current_text) {
   fs::path temp = backup;
   temp += ".tmp";
-  if (auto error = fileio::snapshot_file(current, backup, temp, current_text)) return fail("备份旧数据失败：" + *error);
+  retire(backup);
+  if (auto error = fileio::snapshot_file(current, backup, temp, current_text)) {
+    delete_retired(backup);
+    return fail("备份旧数据失败：" + *error);
+  }
   return Done{};
 }
 
@@ -161,8 +191,6 @@ Status save_store(const AppDataLocation& app, std::string_view json, size_t read
   // Judging the current file is a full read and parse; it only decides whether it
   // becomes the backup or is kept aside, so it runs beside the rest of the save until then.
   auto judged = std::async(std::launch::async, [&app] { return judge_current(store_path(app)); });
-  if (!json::is_valid_json(json, readable_past_end))
-    return fail("拒绝保存非法 JSON：" + json::json_fault(json).value_or("无法解析"));
   auto current = store_path(app);
   if (!current) return current.failure();
   auto backup = backup_path(app);
@@ -170,17 +198,29 @@ Status save_store(const AppDataLocation& app, std::string_view json, size_t read
   auto dir = data_dir(app);
   if (!dir) return dir.failure();
 
-  // The new text is made durable first; the backup and the rename follow, so at
-  // every moment store.json and store.json.bak are each a complete old or new file.
+  // The new text is checked while it is written to the temporary file, which only
+  // takes its place once the check has passed; a refused text leaves no file behind.
+  // It is made durable first; the backup and the rename follow, so at every moment
+  // store.json and store.json.bak are each a complete old or new file.
+  auto checked = std::async(std::launch::async,
+                            [json, readable_past_end] { return json::is_valid_json(json, readable_past_end); });
   const fs::path temp = dir.value() / "store.json.tmp";
-  if (auto failure = fileio::write_synced(temp, json)) return fail(replace_message(*failure));
+  const auto written = fileio::write_synced(temp, json);
+  if (!checked.get()) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    return fail("拒绝保存非法 JSON：" + json::json_fault(json).value_or("无法解析"));
+  }
+  if (written) return fail(replace_message(*written));
   const CurrentFile found = judged.get();
   if (found.state == CurrentFile::State::valid) {
     if (auto status = back_up(current.value(), backup.value(), found.bytes); !status) return status;
   } else if (found.state == CurrentFile::State::damaged) {
     if (auto status = keep_damaged(current.value(), dir.value(), found.bytes); !status) return status;
   }
-  if (auto failure = fileio::move_into_place(temp, current.value())) return fail(replace_message(*failure));
+  const auto moved = fileio::move_into_place(temp, current.value());
+  if (found.state == CurrentFile::State::valid) delete_retired(backup.value());
+  if (moved) return fail(replace_message(*moved));
   return Done{};
 }
 

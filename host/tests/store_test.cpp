@@ -5,10 +5,12 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "json/json_check.h"
@@ -112,6 +114,21 @@ TEST_F(StoreTest, InvalidJsonIsRefusedWithLineAndColumnAndTouchesNothing) {
   expect_data_file_intact("[2]");
   EXPECT_EQ(read_bytes(file("store.json.bak")), "[1]");
   EXPECT_FALSE(fs::exists(file("store.json.tmp")));
+}
+
+TEST_F(StoreTest, ReplacedBackupIsDeletedAfterTheSaveAndALeftOverOneIsHarmless) {
+  save_ok("[1]");
+  save_ok("[2]");
+  write_bytes(file("store.json.bak.retired"), "left by a save that ended early");
+  save_ok("[3]");
+  save_ok("[4]");
+  EXPECT_EQ(read_bytes(file("store.json")), "[4]");
+  EXPECT_EQ(read_bytes(file("store.json.bak")), "[3]");
+  // The replaced backup is deleted beside the save, a moment after it has answered.
+  for (int wait = 0; wait < 200 && fs::exists(file("store.json.bak.retired")); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_FALSE(fs::exists(file("store.json.bak.retired")));
 }
 
 TEST_F(StoreTest, DamagedDataFileIsReplacedButNeverBackedUp) {
