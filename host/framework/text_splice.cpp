@@ -14,10 +14,26 @@ bool continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 /// Code units of the character whose first byte this is: four-byte characters are surrogate pairs.
 size_t units_of(unsigned char lead) { return lead >= 0xF0 ? 2 : 1; }
 
-bool ascii_word(std::string_view text, size_t at) {
+uint64_t word_at(std::string_view text, size_t at) {
   uint64_t word = 0;
   std::memcpy(&word, text.data() + at, sizeof word);
-  return (word & high_bits) == 0;
+  return word;
+}
+
+/// How many bytes of a word have their high bit set in `marks` (only high bits set):
+/// each becomes 1 in its byte, and the multiplication adds the bytes up in the top
+/// one. Without a population-count instruction in the baseline x86-64 target this
+/// is the fast way.
+size_t marked_bytes(uint64_t marks) { return static_cast<size_t>(((marks >> 7) * 0x0101010101010101ULL) >> 56); }
+
+/// The code units of the characters that begin in these eight bytes, all at once:
+/// one for each byte that is not a continuation byte (10xxxxxx), and one more for
+/// each lead of a four-byte character (11110xxx). Shifting left by k moves each
+/// byte's bit 7-k to its bit 7, within the byte.
+size_t units_beginning_in(uint64_t word) {
+  const uint64_t continuations = word & ~(word << 1) & high_bits;
+  const uint64_t four_byte_leads = word & (word << 1) & (word << 2) & (word << 3) & high_bits;
+  return 8 - marked_bytes(continuations) + marked_bytes(four_byte_leads);
 }
 
 /// The byte offset after the first `units` code units, or nullopt when that falls
@@ -25,12 +41,13 @@ bool ascii_word(std::string_view text, size_t at) {
 std::optional<size_t> offset_after(std::string_view text, size_t units) {
   size_t at = 0;
   size_t counted = 0;
+  // Whole words while the boundary lies beyond them, then character by character.
+  for (size_t in_word = 0; at + 8 <= text.size(); at += 8, counted += in_word) {
+    in_word = units_beginning_in(word_at(text, at));
+    if (counted + in_word >= units) break;
+  }
+  while (at < text.size() && continuation(static_cast<unsigned char>(text[at]))) ++at;  // a character counted already
   while (counted < units) {
-    if (at + 8 <= text.size() && units - counted >= 8 && ascii_word(text, at)) {
-      at += 8;
-      counted += 8;
-      continue;
-    }
     if (at >= text.size()) return std::nullopt;
     counted += units_of(static_cast<unsigned char>(text[at]));
     for (++at; at < text.size() && continuation(static_cast<unsigned char>(text[at])); ++at) {
@@ -44,12 +61,12 @@ std::optional<size_t> offset_after(std::string_view text, size_t units) {
 std::optional<size_t> offset_before_last(std::string_view text, size_t units) {
   size_t at = text.size();
   size_t counted = 0;
+  // A character that begins in a word counts there; its continuation bytes may lie behind it.
+  for (size_t in_word = 0; at >= 8; at -= 8, counted += in_word) {
+    in_word = units_beginning_in(word_at(text, at - 8));
+    if (counted + in_word >= units) break;
+  }
   while (counted < units) {
-    if (at >= 8 && units - counted >= 8 && ascii_word(text, at - 8)) {
-      at -= 8;
-      counted += 8;
-      continue;
-    }
     if (at == 0) return std::nullopt;
     do --at;
     while (at > 0 && continuation(static_cast<unsigned char>(text[at])));
@@ -64,16 +81,7 @@ std::optional<size_t> offset_before_last(std::string_view text, size_t units) {
 size_t utf16_units(std::string_view text) {
   size_t units = 0;
   size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
-    if (ascii_word(text, at)) {
-      units += 8;
-      continue;
-    }
-    for (size_t i = at; i < at + 8; ++i) {
-      const auto byte = static_cast<unsigned char>(text[i]);
-      if (!continuation(byte)) units += units_of(byte);
-    }
-  }
+  for (; at + 8 <= text.size(); at += 8) units += units_beginning_in(word_at(text, at));
   for (; at < text.size(); ++at) {
     const auto byte = static_cast<unsigned char>(text[at]);
     if (!continuation(byte)) units += units_of(byte);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace lanxi::framework {
 namespace {
@@ -39,6 +42,51 @@ TEST(TextSplice, RebuildsTheTextFromTheKeptOneAroundTheChange) {
     ASSERT_TRUE(text) << entry.kept << ": " << text.message();
     EXPECT_EQ(text.value(), entry.text);
     EXPECT_GE(text.value().capacity() - text.value().size(), 64u);
+  }
+}
+
+/// A text that mixes one-, two-, three- and four-byte characters at every offset
+/// of the eight-byte words the host reads at once, with the code units before each
+/// character boundary: (byte offset, units before it).
+struct MixedText {
+  std::string text;
+  std::vector<std::pair<size_t, size_t>> boundaries{{0, 0}};
+};
+
+MixedText mixed_text() {
+  // One character each, with its code units; runs of ASCII come from repeating "a".
+  const std::pair<const char*, size_t> characters[] = {{"a", 1}, {"é", 1}, {"鸟", 1}, {"🐦", 2},
+                                                       {"a", 1}, {"a", 1}, {"前", 1}, {"a", 1}};
+  MixedText mixed;
+  size_t units = 0;
+  for (size_t i = 0; mixed.text.size() < 600; ++i) {
+    const auto& [character, character_units] = characters[(i * 7 + i / 3) % 8];
+    mixed.text += character;
+    units += character_units;
+    mixed.boundaries.emplace_back(mixed.text.size(), units);
+  }
+  return mixed;
+}
+
+TEST(TextSplice, FindsEveryBoundaryOfALongMixedText) {
+  const MixedText mixed = mixed_text();
+  const size_t total = mixed.boundaries.back().second;
+  ASSERT_EQ(utf16_units(mixed.text), total);
+  for (size_t units = 0; units <= total; ++units) {
+    const auto boundary = std::find_if(mixed.boundaries.begin(), mixed.boundaries.end(),
+                                       [units](const auto& entry) { return entry.second == units; });
+    const auto head = splice_text(mixed.text, {units, 0, units}, "", 0);
+    const auto tail = splice_text(mixed.text, {0, total - units, total - units}, "", 0);
+    if (boundary == mixed.boundaries.end()) {
+      // Inside a surrogate pair.
+      EXPECT_FALSE(head) << units;
+      EXPECT_FALSE(tail) << units;
+      continue;
+    }
+    ASSERT_TRUE(head) << units << ": " << head.message();
+    EXPECT_EQ(head.value(), mixed.text.substr(0, boundary->first)) << units;
+    ASSERT_TRUE(tail) << units << ": " << tail.message();
+    EXPECT_EQ(tail.value(), mixed.text.substr(boundary->first)) << units;
   }
 }
 

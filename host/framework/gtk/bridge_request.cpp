@@ -236,7 +236,13 @@ std::string request_invoke_script(const std::string& base) {
       if (start > 0 && surrogate(body.charCodeAt(start - 1), true)) start -= 1;
       let end = shared((from, to) => sameEnd(before.text, body, from, to), Math.min(before.text.length, body.length) - start);
       if (end > 0 && surrogate(body.charCodeAt(body.length - end), false)) end -= 1;
-      const splice = { ...headers, "X-Lanxi-Keep": "1", "X-Lanxi-Base": before.id, "X-Lanxi-Splice": `${start},${end},${body.length}` };
+      const splice = {
+        ...headers,
+        "X-Lanxi-Body-Length": String(body.length - start - end),
+        "X-Lanxi-Keep": "1",
+        "X-Lanxi-Base": before.id,
+        "X-Lanxi-Splice": `${start},${end},${body.length}`,
+      };
       response = await post(command, splice, body.slice(start, body.length - end));
       if (response.status === 409) response = null;
     }
