@@ -116,6 +116,50 @@ describe("DesktopDocumentStore writing", () => {
     expect(host.saved).toHaveLength(1);
   });
 
+  it("writes each change's document text exactly as JSON.stringify writes the whole document, after every kind of change", async () => {
+    const record = (id: string, content: string) => storedRecord({ id, content });
+    const host = new FakeHost(documentText([record("rec.a", "甲"), record("rec.b", "乙")]));
+    const store = new DesktopDocumentStore(host, () => NOW);
+    const tag = { id: "tag.1", name: '白"鹭\u2028', color: null, created_at: NOW };
+    const steps: [string, () => Promise<void>, ReturnType<typeof record>[], (typeof tag)[]][] = [
+      ["an edit", () => store.put(record("rec.b", "乙改")), [record("rec.a", "甲"), record("rec.b", "乙改")], []],
+      ["a new record", () => store.put(record("rec.c", '丙 "引号" \\')), [record("rec.a", "甲"), record("rec.b", "乙改"), record("rec.c", '丙 "引号" \\')], []],
+      [
+        "an edit and a new record at once",
+        () => store.putMany([record("rec.a", "甲改"), record("rec.d", "丁🐦")]),
+        [record("rec.a", "甲改"), record("rec.b", "乙改"), record("rec.c", '丙 "引号" \\'), record("rec.d", "丁🐦")],
+        [],
+      ],
+      [
+        "a tag",
+        () => store.putTags([tag]),
+        [record("rec.a", "甲改"), record("rec.b", "乙改"), record("rec.c", '丙 "引号" \\'), record("rec.d", "丁🐦")],
+        [tag],
+      ],
+      ["a replacement", () => store.replaceAll([record("rec.e", "戊")]), [record("rec.e", "戊")], [tag]],
+      ["an edit after the replacement", () => store.put(record("rec.e", "戊改")), [record("rec.e", "戊改")], [tag]],
+    ];
+    for (const [name, change, records, tags] of steps) {
+      await change();
+      expect(host.saved.at(-1), name).toBe(JSON.stringify({ format: "lanxi-store", version: 1, records, tags, updated_at: NOW }));
+    }
+  });
+
+  it("writes the same text when the records fill several blocks and changes touch some of them", async () => {
+    const records = Array.from({ length: 700 }, (_, index) => storedRecord({ id: `rec.${index}`, shu: index % 101 }));
+    const host = new FakeHost(documentText(records));
+    const store = new DesktopDocumentStore(host, () => NOW);
+    const changes = [[storedRecord({ id: "rec.300", content: "改" })], [storedRecord({ id: "rec.0", content: "首" }), storedRecord({ id: "rec.new" })]];
+    for (const change of changes) {
+      await store.putMany(change);
+      for (const record of change) {
+        const index = records.findIndex((stored) => stored.id === record.id);
+        records[index < 0 ? records.length : index] = record;
+      }
+      expect(host.saved.at(-1)).toBe(documentText(records, { updated_at: NOW }));
+    }
+  });
+
   it("writes the whole document with its tags after replaceAll", async () => {
     const host = new FakeHost(documentText([storedRecord({ id: "rec.a" })]));
     const store = new DesktopDocumentStore(host, () => NOW);

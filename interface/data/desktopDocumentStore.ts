@@ -19,6 +19,8 @@ export class DesktopDocumentStore implements StorageBackend {
   private document: StoreDocument | null = null;
   /** Where each record id first stands in the document's list: made when first needed, then kept up to date. */
   private positions: Map<string, number> | null = null;
+  /** The records' JSON texts, beside the list: made at the first write, then kept up to date. */
+  private recordTexts: RecordTexts | null = null;
   private loading: Promise<void> | null = null;
   private writeQueue: Promise<unknown> = Promise.resolve();
 
@@ -75,7 +77,8 @@ export class DesktopDocumentStore implements StorageBackend {
     const document = this.document;
     if (!document) return;
     document.updated_at = this.now();
-    const json = JSON.stringify(document);
+    this.recordTexts ??= new RecordTexts(document.records);
+    const json = documentText(document, this.recordTexts.blocks());
     const write = this.writeQueue.then(() => this.invoke("save_store", { json }));
     // The queue goes on after a failed write; only this change's caller sees the failure.
     this.writeQueue = write.catch(() => undefined);
@@ -98,21 +101,23 @@ export class DesktopDocumentStore implements StorageBackend {
   }
 
   async put(record: ReadonlyRecord): Promise<void> {
-    const document = await this.ensureLoaded();
-    upsertAll(document.records, [record], this.recordPositions(document), copyRecord);
-    await this.persist();
+    await this.putMany([record]);
   }
 
   async putMany(records: readonly ReadonlyRecord[]): Promise<void> {
     const document = await this.ensureLoaded();
     if (records.length === 0) return;
-    upsertAll(document.records, records, this.recordPositions(document), copyRecord);
+    const texts = this.recordTexts;
+    upsertAll(document.records, records, this.recordPositions(document), copyRecord, (index, stored) => {
+      texts?.set(index, stored);
+    });
     await this.persist();
   }
 
   async replaceAll(records: readonly ReadonlyRecord[]): Promise<void> {
     (await this.ensureLoaded()).records = records.map(copyRecord);
     this.positions = null;
+    this.recordTexts = null;
     await this.persist();
   }
 
@@ -145,21 +150,81 @@ function positionsOf(list: readonly { id: string }[]): Map<string, number> {
 /**
  * Replaces each entry with the same id in place, or appends a copy, keeping
  * `positions` (the index of `list`) up to date, so that a change of one record
- * costs no walk over the whole notebook.
+ * costs no walk over the whole notebook; `stored` hears of each copy and its place.
  */
 function upsertAll<Stored extends { id: string }, Entry extends { id: string }>(
   list: Stored[],
   entries: readonly Entry[],
   positions: Map<string, number>,
   copy: (entry: Entry) => Stored,
+  stored: (index: number, entry: Stored) => void = () => undefined,
 ): void {
   for (const entry of entries) {
-    const index = positions.get(entry.id);
+    let index = positions.get(entry.id);
     if (index === undefined) {
-      positions.set(entry.id, list.length);
-      list.push(copy(entry));
-    } else {
-      list[index] = copy(entry);
+      index = list.length;
+      positions.set(entry.id, index);
     }
+    const copied = copy(entry);
+    list[index] = copied;
+    stored(index, copied);
   }
+}
+
+/** How many records' texts one block joins: a change re-joins one block, and a write joins the blocks. */
+const RECORDS_PER_BLOCK = 256;
+
+/**
+ * Each record's JSON text, and those texts joined by blocks of `RECORDS_PER_BLOCK`:
+ * a write then joins a few large texts in place of every record's (in JavaScriptCore
+ * joining thousands of small texts costs more than serialising them), and a change
+ * serialises its record and re-joins its block alone.
+ *
+ * @example
+ *   const texts = new RecordTexts(records); texts.set(3, edited); texts.blocks(); // the records' texts joined by commas, by blocks
+ */
+class RecordTexts {
+  private readonly texts: string[];
+  private readonly joined: (string | null)[] = [];
+
+  constructor(records: readonly ReadonlyRecord[]) {
+    this.texts = records.map((record) => JSON.stringify(record));
+  }
+
+  /** The record at `index` (the list's next place, or one it holds) is now `record`. */
+  set(index: number, record: ReadonlyRecord): void {
+    this.texts[index] = JSON.stringify(record);
+    this.joined[Math.floor(index / RECORDS_PER_BLOCK)] = null;
+  }
+
+  blocks(): string[] {
+    const count = Math.ceil(this.texts.length / RECORDS_PER_BLOCK);
+    const blocks: string[] = [];
+    for (let block = 0; block < count; block += 1) {
+      const start = block * RECORDS_PER_BLOCK;
+      const joined = this.joined[block] ?? this.texts.slice(start, start + RECORDS_PER_BLOCK).join(",");
+      this.joined[block] = joined;
+      blocks.push(joined);
+    }
+    return blocks;
+  }
+}
+
+/**
+ * The document's JSON text exactly as `JSON.stringify(document)` writes it (its
+ * members in the order `newStoreDocument` gives them), from its records' texts
+ * joined by blocks; made by one join, so the page's bridge gets a flat text.
+ *
+ * @example
+ *   documentText(document, [document.records.map((record) => JSON.stringify(record)).join(",")]) === JSON.stringify(document); // true
+ */
+function documentText(document: StoreDocument, recordBlocks: readonly string[]): string {
+  const { format, version, tags, updated_at } = document;
+  const head = `{"format":${JSON.stringify(format)},"version":${JSON.stringify(version)},"records":[`;
+  const tail = `],"tags":${JSON.stringify(tags)},"updated_at":${JSON.stringify(updated_at)}}`;
+  if (recordBlocks.length === 0) return head + tail;
+  const parts = recordBlocks.slice();
+  parts[0] = head + parts[0];
+  parts[parts.length - 1] += tail;
+  return parts.join(",");
 }
