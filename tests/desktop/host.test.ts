@@ -68,6 +68,30 @@ describe("the desktop host", () => {
     expect(after.bridge).toBe("object");
   });
 
+  test("the page's font stacks name only families installed here", async () => {
+    const stacks = await host.run<{ song: string; kai: string; sans: string }>(
+      `const style = getComputedStyle(document.documentElement);
+       arguments[0]({ song: style.getPropertyValue("--font-song"), kai: style.getPropertyValue("--font-kai"),
+         sans: style.getPropertyValue("--font-sans") });`,
+    );
+    const installed = new Set(
+      execFileSync("fc-list", [":", "family"], { encoding: "utf8" })
+        .split(/[\n,]/)
+        .map((name) => name.trim()),
+    );
+    for (const [role, stack] of Object.entries(stacks)) {
+      const named = [...stack.matchAll(/"([^"]+)"/g)].map((match) => match[1] ?? "");
+      expect(
+        named.filter((family) => !installed.has(family)),
+        role,
+      ).toEqual([]);
+    }
+    // The Chinese faces stay in front where this system has them.
+    if (installed.has("Noto Sans CJK SC")) expect(stacks.sans).toMatch(/^\s*"Noto Sans CJK SC"/);
+    // Without a brush face installed, kai falls back to the song stack.
+    expect(stacks.kai.trim().endsWith(stacks.song.trim())).toBe(true);
+  });
+
   test("answers null for a store file that does not exist", async () => {
     // The interface may already have written its first document; the host's
     // answer for a missing file is what a first start sees.

@@ -1,12 +1,16 @@
 // The GTK platform: one GtkApplication (the single-instance guard over D-Bus),
 // one window with a WebKit view, the interface served from the embedded files.
 
+#include <pango/pangocairo.h>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "framework/application.h"
 #include "framework/gtk/gtk_parts.h"
@@ -48,6 +52,52 @@ std::array<guint64, 3> version_parts(const std::string& version) {
 
 std::filesystem::path user_dir(const char* base, const std::string& identifier) {
   return std::filesystem::path(base) / identifier / "webview";
+}
+
+/// The families this system's font configuration knows.
+std::set<std::string> installed_font_families() {
+  PangoFontFamily** families = nullptr;
+  int count = 0;
+  pango_font_map_list_families(pango_cairo_font_map_get_default(), &families, &count);
+  std::set<std::string> names;
+  for (int i = 0; i < count; ++i) names.insert(pango_font_family_get_name(families[i]));
+  g_free(families);
+  return names;
+}
+
+/// A font-family list of those of `wanted` that are installed, then `tail`.
+std::string font_stack(const std::set<std::string>& installed, const std::vector<const char*>& wanted,
+                       const char* tail) {
+  std::string stack;
+  for (const char* family : wanted) {
+    if (installed.contains(family)) stack += "\"" + std::string(family) + "\", ";
+  }
+  return stack + tail;
+}
+
+/// The interface's font stacks (theme.css) name the macOS and Windows faces too;
+/// WebKitGTK asks the font system for each family it meets until one is found, and
+/// those lookups were much of the first layout's time. This user style sheet puts
+/// in their place the Linux faces that are installed, in the same roles: song (a
+/// serif), kai (brush script, falling back to song) and sans.
+std::string linux_font_style() {
+  const std::set<std::string> installed = installed_font_families();
+  const std::string song = font_stack(
+      installed, {"Noto Serif CJK SC", "Source Han Serif SC", "Source Han Serif CN", "AR PL UMing CN"}, "serif");
+  const std::string kai = font_stack(installed, {"AR PL UKai CN", "AR PL KaitiM GB", "TW-Kai"}, "var(--font-song)");
+  const std::string sans = font_stack(
+      installed, {"Noto Sans CJK SC", "Source Han Sans SC", "WenQuanYi Micro Hei", "WenQuanYi Zen Hei"}, "sans-serif");
+  return ":root { --font-song: " + song + " !important; --font-kai: " + kai + " !important; --font-sans: " + sans +
+         " !important; }";
+}
+
+void add_font_style(WebKitUserContentManager* content, const std::string& own_prefix) {
+  const std::string pages = own_prefix + "*";
+  const char* const allow[] = {pages.c_str(), nullptr};
+  WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(
+      linux_font_style().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_STYLE_LEVEL_USER, allow, nullptr);
+  webkit_user_content_manager_add_style_sheet(content, sheet);
+  webkit_user_style_sheet_unref(sheet);
 }
 
 class GtkPlatformApplication final : public Application, public Windows {
@@ -198,6 +248,9 @@ class GtkPlatformApplication final : public Application, public Windows {
 
     webkit_web_view_load_uri(view, start_url(config).c_str());
     gtk_widget_show_all(window);
+    // While the web process starts: the page's first style resolution comes after the
+    // answer to its first request, which this thread gives, so the sheet is in place by then.
+    add_font_style(webkit_web_view_get_user_content_manager(view), own_prefix());
   }
 
   /// Where the interface's own pages are, the only ones given the bridge.
