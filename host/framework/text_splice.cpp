@@ -89,13 +89,20 @@ size_t utf16_units(std::string_view text) {
   return units;
 }
 
-Result<std::string> splice_text(std::string_view kept, const Splice& splice, std::string_view middle, size_t spare) {
+Result<std::string> splice_text(std::string_view kept, size_t kept_units, const Splice& splice, std::string_view middle,
+                                size_t spare) {
   constexpr const char* mismatch = "调用内容与主程序留存的上一份对不上";
-  const auto head = offset_after(kept, splice.start);
-  const auto tail = offset_before_last(kept, splice.end);
-  if (!head || !tail || *head > *tail || splice.start + utf16_units(middle) + splice.end != splice.units) {
+  if (splice.start + splice.end > kept_units || splice.start + utf16_units(middle) + splice.end != splice.units) {
     return fail(mismatch);
   }
+  // Each boundary is found from the nearer end: a change near the end of a long
+  // text (a new record) walks only what follows it.
+  const auto after_first = [&](size_t units) {
+    return units <= kept_units / 2 ? offset_after(kept, units) : offset_before_last(kept, kept_units - units);
+  };
+  const auto head = after_first(splice.start);
+  const auto tail = after_first(kept_units - splice.end);
+  if (!head || !tail || *head > *tail) return fail(mismatch);
   std::string text;
   const size_t size = *head + middle.size() + (kept.size() - *tail);
   text.reserve(size + spare);

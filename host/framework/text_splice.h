@@ -18,12 +18,13 @@ struct Splice {
   size_t units = 0;
 };
 
-/// The new text as UTF-8: the kept text's first `start` and last `end` code units
-/// around `middle`. Fails when a boundary falls inside a character, the two parts
-/// overlap, or the result is not `units` long. `spare` bytes of zeroed capacity
-/// follow the text (for the JSON check's padding).
-/// @example splice_text("ab🐦cd", {3, 1, 5}, "X", 0) gives "ab🐦Xd"
-Result<std::string> splice_text(std::string_view kept, const Splice& splice, std::string_view middle, size_t spare);
+/// The new text as UTF-8: the kept text (`kept_units` code units long) with its
+/// first `start` and last `end` code units around `middle`. Fails when a boundary
+/// falls inside a character, the two parts overlap, or the result is not `units`
+/// long. `spare` bytes of zeroed capacity follow the text (for the JSON check's padding).
+/// @example splice_text("ab🐦cd", 6, {3, 1, 5}, "X", 0) gives "ab🐦Xd"
+Result<std::string> splice_text(std::string_view kept, size_t kept_units, const Splice& splice, std::string_view middle,
+                                size_t spare);
 
 /// How many UTF-16 code units well-formed UTF-8 text holds.
 size_t utf16_units(std::string_view text);

@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <ctime>
 #include <future>
+#include <map>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "fileio/atomic_file.h"
@@ -79,11 +82,62 @@ struct CurrentFile {
     damaged,  ///< bytes that are not JSON: never the backup (it would overwrite the last good one), kept aside instead
   };
   State state = State::none;
-  std::string bytes;
+  std::optional<std::string> bytes;  ///< nullopt: a valid file left as this process's last save left it, not read
 };
+
+/// Who a file is on disk. Any write to it changes its size or its change time, and
+/// a replacement its inode, so an unchanged identity means no one has written it.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  long long modified_ns = 0;
+  long long changed_ns = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identity_of(const fs::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  const auto ns = [](const timespec& time) { return time.tv_sec * 1'000'000'000LL + time.tv_nsec; };
+  return FileIdentity{info.st_dev, info.st_ino, info.st_size, ns(info.st_mtim), ns(info.st_ctim)};
+}
+
+/// The data file each save of this process put in place, by path. While it keeps
+/// that identity it still holds the text that save checked, so the next save need
+/// neither read nor check a whole notebook again to know it is a valid backup.
+class SavedFiles {
+ public:
+  void remember(const fs::path& path) {
+    const auto identity = identity_of(path);
+    std::lock_guard lock(m_mutex);
+    if (identity) {
+      m_saved[path.string()] = *identity;
+    } else {
+      m_saved.erase(path.string());
+    }
+  }
+  void forget(const fs::path& path) {
+    std::lock_guard lock(m_mutex);
+    m_saved.erase(path.string());
+  }
+  bool unchanged(const fs::path& path) {
+    const auto identity = identity_of(path);
+    std::lock_guard lock(m_mutex);
+    const auto found = m_saved.find(path.string());
+    return identity && found != m_saved.end() && found->second == *identity;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::map<std::string, FileIdentity> m_saved;
+};
+
+SavedFiles saved_files;
 
 CurrentFile judge_current(const Result<fs::path>& current) {
   if (!current) return {};
+  if (saved_files.unchanged(current.value())) return {CurrentFile::State::valid, std::nullopt};
   // Read with the check's padding behind it, so the check takes the bytes where they lie.
   auto read = fileio::read_file(current.value(), json::padding);
   if (read.missing || !read.error.empty() || read.bytes.empty()) return {};
@@ -158,7 +212,7 @@ void delete_retired(const fs::path& backup) {
   std::thread([retired = retired_path(backup)] { ::unlink(retired.c_str()); }).detach();
 }
 
-Status back_up(const fs::path& current, const fs::path& backup, const std::string& current_text) {
+Status back_up(const fs::path& current, const fs::path& backup, const std::optional<std::string>& current_text) {
   fs::path temp = backup;
   temp += ".tmp";
   retire(backup);
@@ -216,11 +270,15 @@ Status save_store(const AppDataLocation& app, std::string_view json, size_t read
   if (found.state == CurrentFile::State::valid) {
     if (auto status = back_up(current.value(), backup.value(), found.bytes); !status) return status;
   } else if (found.state == CurrentFile::State::damaged) {
-    if (auto status = keep_damaged(current.value(), dir.value(), found.bytes); !status) return status;
+    if (auto status = keep_damaged(current.value(), dir.value(), *found.bytes); !status) return status;
   }
   const auto moved = fileio::move_into_place(temp, current.value());
   if (found.state == CurrentFile::State::valid) delete_retired(backup.value());
-  if (moved) return fail(replace_message(*moved));
+  if (moved) {
+    saved_files.forget(current.value());
+    return fail(replace_message(*moved));
+  }
+  saved_files.remember(current.value());
   return Done{};
 }
 

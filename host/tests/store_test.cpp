@@ -345,6 +345,9 @@ TEST_F(InjectedFault, SaveUnderTheInjectedFault) {
     ASSERT_TRUE(saved.ok()) << saved.message();
     EXPECT_EQ(read_bytes(file("store.json")), "[2]");
     EXPECT_EQ(read_bytes(file("store.json.bak")), "[1]");
+    // The next save knows the file it left and does not read it to judge it; the copy reads it then.
+    ASSERT_TRUE(save_store(app(), "[3]").ok());
+    EXPECT_EQ(read_bytes(file("store.json.bak")), "[2]");
     return;
   }
   ASSERT_FALSE(saved.ok());

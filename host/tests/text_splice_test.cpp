@@ -34,7 +34,7 @@ TEST(TextSplice, RebuildsTheTextFromTheKeptOneAroundTheChange) {
       {"abc", {4, 0, 4}, "", nullptr},       // past the end
   };
   for (const auto& entry : cases) {
-    const auto text = splice_text(entry.kept, entry.splice, entry.middle, 64);
+    const auto text = splice_text(entry.kept, utf16_units(entry.kept), entry.splice, entry.middle, 64);
     if (!entry.text) {
       EXPECT_FALSE(text) << entry.kept << " " << entry.splice.start << "," << entry.splice.end;
       continue;
@@ -75,8 +75,8 @@ TEST(TextSplice, FindsEveryBoundaryOfALongMixedText) {
   for (size_t units = 0; units <= total; ++units) {
     const auto boundary = std::find_if(mixed.boundaries.begin(), mixed.boundaries.end(),
                                        [units](const auto& entry) { return entry.second == units; });
-    const auto head = splice_text(mixed.text, {units, 0, units}, "", 0);
-    const auto tail = splice_text(mixed.text, {0, total - units, total - units}, "", 0);
+    const auto head = splice_text(mixed.text, total, {units, 0, units}, "", 0);
+    const auto tail = splice_text(mixed.text, total, {0, total - units, total - units}, "", 0);
     if (boundary == mixed.boundaries.end()) {
       // Inside a surrogate pair.
       EXPECT_FALSE(head) << units;

@@ -85,7 +85,8 @@ std::optional<ReplaceFailure> move_into_place(const std::filesystem::path& temp,
 }
 
 std::optional<std::string> snapshot_file(const std::filesystem::path& source, const std::filesystem::path& target,
-                                         const std::filesystem::path& temp, std::string_view source_bytes) {
+                                         const std::filesystem::path& temp,
+                                         std::optional<std::string_view> source_bytes) {
   ::unlink(temp.c_str());
   if (::link(source.c_str(), temp.c_str()) == 0) {
     if (::rename(temp.c_str(), target.c_str()) == 0) return std::nullopt;
@@ -95,9 +96,15 @@ std::optional<std::string> snapshot_file(const std::filesystem::path& source, co
   }
   if (!links_unsupported(errno)) return describe(errno);
   // No hard links here (FAT, some network shares): copy into a synced temporary file instead.
+  ReadOutcome read;
+  if (!source_bytes) {
+    read = read_file(source);
+    if (!read.error.empty()) return read.error;
+    source_bytes = read.bytes;
+  }
   Descriptor file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (!file.valid()) return describe(errno);
-  if (!write_all(file.get(), source_bytes) || full_sync(file.get()) != 0 || file.close() != 0) return describe(errno);
+  if (!write_all(file.get(), *source_bytes) || full_sync(file.get()) != 0 || file.close() != 0) return describe(errno);
   if (::rename(temp.c_str(), target.c_str()) != 0) return describe(errno);
   return std::nullopt;
 }

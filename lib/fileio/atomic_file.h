@@ -31,10 +31,12 @@ std::optional<ReplaceFailure> move_into_place(const std::filesystem::path& temp,
 
 /// Makes `target` an exact copy of `source` without ever exposing a partial
 /// `target`: a hard link to `source` under `temp` renamed onto `target`, or,
-/// where links are not supported, `source_bytes` written through `temp`.
-/// The directory is not synced here; the caller's next replace_file does it.
+/// where links are not supported, `source_bytes` (read from `source` when not
+/// given) written through `temp`. The directory is not synced here; the caller's
+/// next replace_file does it.
 std::optional<std::string> snapshot_file(const std::filesystem::path& source, const std::filesystem::path& target,
-                                         const std::filesystem::path& temp, std::string_view source_bytes);
+                                         const std::filesystem::path& temp,
+                                         std::optional<std::string_view> source_bytes = std::nullopt);
 
 /// Flushes a directory's entries (new names, renames) to stable storage.
 std::optional<std::string> sync_directory(const std::filesystem::path& directory);

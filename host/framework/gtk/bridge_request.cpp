@@ -131,17 +131,19 @@ Result<std::optional<std::string>> body_text(WebKitURISchemeRequest* request, Ke
   auto body = read_body(request);
   if (!body) return body.failure();
   std::string text = std::move(body.value());
+  std::optional<Splice> splice;
   if (const char* base = soup_message_headers_get_one(headers, base_header)) {
     if (kept.id.empty() || kept.id != base) return std::optional<std::string>();
-    const auto splice = splice_of(headers);
+    splice = splice_of(headers);
     if (!splice) return fail(not_a_call);
-    auto whole = splice_text(kept.bytes, *splice, text, json::padding);
+    auto whole = splice_text(kept.bytes, kept.units, *splice, text, json::padding);
     if (!whole) return whole.failure();
     text = std::move(whole.value());
   }
   if (soup_message_headers_get_one(headers, keep_header)) {
     kept.id = std::to_string(++kept.count);
     kept.bytes = text;
+    kept.units = splice ? splice->units : utf16_units(text);
     kept_as = kept.id;
   }
   return std::optional<std::string>(std::move(text));

@@ -27,6 +27,7 @@ std::string request_invoke_script(const std::string& base);
 struct KeptText {
   std::string id;
   std::string bytes;
+  size_t units = 0;  ///< its length in UTF-16 code units
   unsigned long long count = 0;
 };
 
