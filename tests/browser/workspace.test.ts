@@ -80,6 +80,22 @@ test.describe("the desktop workspace as the preview at #/pc", () => {
     await expect(page.locator(".page-header-description")).toHaveText("这个分类还没有记录");
   });
 
+  test("its first render already holds the table's first page, never 载入中", async ({ page }) => {
+    // What the table holds when it first appears, seen before any frame of it is painted.
+    await page.addInitScript(() => {
+      new MutationObserver((_, observer) => {
+        const table = document.querySelector(".pc-table");
+        if (!table) return;
+        observer.disconnect();
+        sessionStorage.setItem("first-table", `${table.getAttribute("aria-busy") ?? "ready"} ${table.querySelectorAll("tbody tr").length}`);
+      }).observe(document, { childList: true, subtree: true });
+    });
+    await page.reload();
+    await expect(bodyRows(page)).toHaveCount(50);
+    expect(await page.evaluate(() => sessionStorage.getItem("first-table"))).toBe("ready 50");
+    await expect(bodyRows(page).first().locator(".pc-cell-content")).toHaveText("门前飞来一只鸟");
+  });
+
   test("selects per page with the header checkbox, keeps other pages' selections, and deletes the selected as tombstones", async ({ page }) => {
     const header = page.getByRole("checkbox", { name: "选中本页" });
     const pager = page.locator(".pc-pager");

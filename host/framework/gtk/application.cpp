@@ -220,7 +220,8 @@ class GtkPlatformApplication final : public Application, public Windows {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     m_bridge->attach(content, own_prefix());
 #ifdef LANXI_REPORT_FIRST_FRAME
-    report_first_frame(content, ".pc-workspace, .tab-bar, .storage-error");
+    // The workspace counts once its table has its rows (or its note that there are none), not while it loads.
+    report_first_frame(content, ".pc-workspace .pc-table:not([aria-busy]), .tab-bar, .storage-error");
 #endif
     auto* view =
         WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_web_context, "user-content-manager",

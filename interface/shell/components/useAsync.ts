@@ -1,4 +1,4 @@
-import { useEffect, useState } from "preact/hooks";
+import { useEffect, useRef, useState } from "preact/hooks";
 import { onRecordsChanged, recordsRevision } from "../../data/recordChanges";
 
 /** What an asynchronous read has given so far. */
@@ -13,15 +13,24 @@ export interface AsyncState<T> {
 /**
  * Runs `load` on mount and again whenever a dependency changes. An answer that
  * arrives after a newer read started, or after the component went away, is
- * dropped, so a slow first read never overwrites a fast second one.
+ * dropped, so a slow first read never overwrites a fast second one. With
+ * `initial`, the first render already has that answer and the mount reads nothing.
  *
  * @example
  *   const record = useAsync(() => getLiveRecord(id), [id]);
  *   if (record.value === null) return <EmptyState title="这条记录不存在" />;
  */
-export function useAsync<T>(load: () => Promise<T>, dependencies: readonly unknown[]): AsyncState<T> {
-  const [state, setState] = useState<AsyncState<T>>({ value: undefined, error: undefined, loading: true });
+export function useAsync<T>(load: () => Promise<T>, dependencies: readonly unknown[], initial?: { value: T }): AsyncState<T> {
+  const [state, setState] = useState<AsyncState<T>>(() =>
+    initial ? { value: initial.value, error: undefined, loading: false } : { value: undefined, error: undefined, loading: true },
+  );
+  // An answer given at mount stands for the first read; later dependency changes read as usual.
+  const answered = useRef(initial !== undefined);
   useEffect(() => {
+    if (answered.current) {
+      answered.current = false;
+      return;
+    }
     let current = true;
     setState((before) => (before.loading ? before : { ...before, loading: true }));
     load().then(
@@ -62,5 +71,30 @@ export function useRecordsRevision(): number {
  */
 export function useRecordsQuery<T>(load: () => Promise<T>, dependencies: readonly unknown[] = []): AsyncState<T> {
   const revision = useRecordsRevision();
-  return useAsync(load, [revision, ...dependencies]);
+  const [initial] = useState(() => takePreparedAnswer(load, revision));
+  return useAsync(load, [revision, ...dependencies], initial);
+}
+
+/** Answers of record reads made before their page first rendered, by reader and revision. */
+const prepared = new Map<() => Promise<unknown>, { value: unknown; revision: number }>();
+
+/**
+ * Runs `load` now and keeps its answer for the first `useRecordsQuery(load)` to
+ * mount while the records are unchanged: start-up reads the records of the page it
+ * opens on before the first render, so that the first frame shows them.
+ *
+ * @example
+ *   await prepareRecordsQuery(listLiveRecords); // then render: the list's first frame has its rows
+ */
+export async function prepareRecordsQuery<T>(load: () => Promise<T>): Promise<void> {
+  const revision = recordsRevision();
+  const value = await load();
+  if (recordsRevision() === revision) prepared.set(load, { value, revision });
+}
+
+/** The prepared answer of `load` at this revision, once: a later mount reads afresh. */
+function takePreparedAnswer<T>(load: () => Promise<T>, revision: number): { value: T } | undefined {
+  const answer = prepared.get(load);
+  prepared.delete(load);
+  return answer && answer.revision === revision ? { value: answer.value as T } : undefined;
 }

@@ -2,6 +2,8 @@ import { render } from "preact";
 import { AppInfo } from "../../data/appInfo";
 import { normalizeDayPrecision } from "../../data/records";
 import { registerBackButton } from "../backButton";
+import { pageRouter } from "../navigation";
+import { prepareWorkspace } from "../pages/WorkspacePage";
 import { probeStorage } from "../probeStorage";
 import { applyStartupAppearance } from "../settings";
 import { runDemoAddressTrigger } from "../../builtin/ui/demoBanner";
@@ -26,8 +28,8 @@ export function App() {
 
 /**
  * Starts the interface: appearance, title, storage probe, then either the storage
- * error screen or the application, with the start-up data steps before it and the
- * back button and backup after it.
+ * error screen or the application, with the start-up data steps and the reading of
+ * the workspace's records before it and the back button and backup after it.
  *
  * @example
  *   void startInterface();
@@ -46,6 +48,8 @@ export async function startInterface(): Promise<void> {
   await normalizeDayPrecision().catch(() => undefined);
   await seedBuiltinData();
   if (AppInfo.demo) await runDemoAddressTrigger();
+  // The desktop opens on its workspace: its table comes with the first frame. A failed read shows in the page, which reads again.
+  if (pageRouter().currentRoute().name === "pc") await prepareWorkspace().catch(() => undefined);
   render(<App />, root);
   registerBackButton();
   scheduleBackup();

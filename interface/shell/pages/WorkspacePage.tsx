@@ -8,7 +8,7 @@ import { PredictionsPage } from "../../lottery/ui/PredictionsPage";
 import { openPredictionLevels } from "../../lottery/ui/usePredictionLevels";
 import { hostBridge } from "../../platform/hostBridge";
 import { useDialog } from "../components/DialogProvider";
-import { useRecordsQuery } from "../components/useAsync";
+import { prepareRecordsQuery, useRecordsQuery } from "../components/useAsync";
 import { confirmLeave } from "../navigation";
 import { browserLevelHistory } from "../pageLevels";
 import { entriesOfKind, prepareRecordList, queryHits, recordsForSearch, type ListEntry } from "../recordList";
@@ -46,6 +46,17 @@ async function readNotebook() {
   const list = prepareRecordList(records);
   const byId = new Map<string, ListEntry>(list.entries.map((entry) => [entry.record.id, entry]));
   return { list, tagNames, byId, firstByNumber: firstRecordByNumber(list) };
+}
+
+/**
+ * Reads the workspace's records before its first render, so that its first frame
+ * shows the table's first page in place of "载入中…".
+ *
+ * @example
+ *   await prepareWorkspace(); render(<App />, root);
+ */
+export function prepareWorkspace(): Promise<void> {
+  return prepareRecordsQuery(readNotebook);
 }
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));

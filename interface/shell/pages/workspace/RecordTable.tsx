@@ -72,7 +72,7 @@ export function RecordTable(
 ) {
   const { rows, loading, query, selection, busy, allChecked, onToggleAll, ...actions } = props;
   return (
-    <div class="pc-table">
+    <div class="pc-table" aria-busy={loading ? "true" : undefined}>
       {loading || rows.length === 0 ? (
         <p class="pc-table-note">{loading ? "载入中…" : "没有记录"}</p>
       ) : (
