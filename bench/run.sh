@@ -66,7 +66,8 @@ startup() {
 }
 
 echo "== process start to the first painted frame, and memory (PSS of all processes) once settled =="
-echo "   (median of $runs starts of a used profile under Xvfb; the host's notebooks also hold the 1,189 built-in records)"
+echo "   (median of $runs starts of a used profile under Xvfb; the host's notebooks also hold the 1,189 built-in records;"
+echo "   the host's frame is the workspace with its table's first page of rows, the bare window's a paragraph)"
 figures=$(xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- bash -c "
   $(declare -f pss_of measure median startup); runs=$runs
   startup bare 0 $build/bench/bare_webview
