@@ -8,6 +8,7 @@
 import { closeSync, fsyncSync, mkdtempSync, openSync, readFileSync, renameSync, rmSync, writeSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { setTimeout as pause } from "node:timers/promises";
 import { fileURLToPath, URL } from "node:url";
 import { build, runnerImport } from "vite";
 import { median } from "./firstFrame.mjs";
@@ -68,8 +69,6 @@ const change = `const [index, done] = arguments;
 const invoke = `const done = arguments[0];
   const start = performance.now();
   window.lanxiHost.invoke("save_store", { json: window.benchJson }).then(() => done(performance.now() - start), (error) => done("failed: " + error.message));`;
-
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const { startHost } = (await runnerImport(here("../tests/desktop/webdriver.ts"))).module;
 const dataHome = mkdtempSync(join(tmpdir(), "lanxi-save-bench-"));
