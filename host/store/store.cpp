@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -188,23 +189,27 @@ Status keep_damaged(const fs::path& current, const fs::path& dir, const std::str
   return Done{};
 }
 
-/// The previous backup's name while the save replaces it. Deleting a file frees its
-/// blocks, milliseconds for a large notebook; so the save keeps the old backup under
-/// this name through the rename that replaces it, and then makes it the next save's
-/// temporary file, which is written over in place. Whatever this names is a replaced
-/// backup and never read.
+/// The previous backup's name while it waits to be deleted. Deleting a file frees its
+/// blocks, milliseconds for a large notebook, so the save keeps the old backup here
+/// as it replaces it and deletes it once it has answered. Whatever this names is a
+/// replaced backup and never read.
 fs::path retired_path(const fs::path& backup) {
   fs::path retired = backup;
   retired += ".retired";
   return retired;
 }
 
-/// Keeps the backup's file under the retired name too, so the rename that replaces
-/// it frees nothing; without a second name the rename simply frees it itself.
+/// Keeps the backup's blocks alive under the retired name, so the rename that replaces
+/// it frees nothing; without a second name the rename simply frees them itself.
 void retire(const fs::path& backup) {
   const fs::path retired = retired_path(backup);
-  ::unlink(retired.c_str());  // left by a save that ended early
+  ::unlink(retired.c_str());  // left by a save that ended before deleting it
   ::link(backup.c_str(), retired.c_str());
+}
+
+/// Deletes the retired backup off the save's path.
+void delete_retired(const fs::path& backup) {
+  std::thread([retired = retired_path(backup)] { ::unlink(retired.c_str()); }).detach();
 }
 
 Status back_up(const fs::path& current, const fs::path& backup, const std::optional<std::string>& current_text) {
@@ -212,7 +217,7 @@ Status back_up(const fs::path& current, const fs::path& backup, const std::optio
   temp += ".tmp";
   retire(backup);
   if (auto error = fileio::snapshot_file(current, backup, temp, current_text)) {
-    ::unlink(retired_path(backup).c_str());  // the backup keeps its file
+    delete_retired(backup);
     return fail("备份旧数据失败：" + *error);
   }
   return Done{};
@@ -268,14 +273,7 @@ Status save_store(const AppDataLocation& app, std::string_view json, size_t read
     if (auto status = keep_damaged(current.value(), dir.value(), *found.bytes); !status) return status;
   }
   const auto moved = fileio::move_into_place(temp, current.value());
-  if (found.state == CurrentFile::State::valid) {
-    const fs::path retired = retired_path(backup.value());
-    if (moved) {
-      ::unlink(retired.c_str());  // the temporary file keeps the new text
-    } else {
-      ::rename(retired.c_str(), temp.c_str());
-    }
-  }
+  if (found.state == CurrentFile::State::valid) delete_retired(backup.value());
   if (moved) {
     saved_files.forget(current.value());
     return fail(replace_message(*moved));

@@ -116,20 +116,19 @@ TEST_F(StoreTest, InvalidJsonIsRefusedWithLineAndColumnAndTouchesNothing) {
   EXPECT_FALSE(fs::exists(file("store.json.tmp")));
 }
 
-TEST_F(StoreTest, ReplacedBackupBecomesTheNextTemporaryFileAndALeftOverOneIsHarmless) {
-  // Texts of falling and rising length, so a file written over in place shows any stale tail.
-  save_ok("[1000000]");
+TEST_F(StoreTest, ReplacedBackupIsDeletedAfterTheSaveAndALeftOverOneIsHarmless) {
+  save_ok("[1]");
   save_ok("[2]");
   write_bytes(file("store.json.bak.retired"), "left by a save that ended early");
-  save_ok("[33]");
+  save_ok("[3]");
   save_ok("[4]");
   EXPECT_EQ(read_bytes(file("store.json")), "[4]");
-  EXPECT_EQ(read_bytes(file("store.json.bak")), "[33]");
+  EXPECT_EQ(read_bytes(file("store.json.bak")), "[3]");
+  // The replaced backup is deleted beside the save, a moment after it has answered.
+  for (int wait = 0; wait < 200 && fs::exists(file("store.json.bak.retired")); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   EXPECT_FALSE(fs::exists(file("store.json.bak.retired")));
-  EXPECT_EQ(read_bytes(file("store.json.tmp")), "[2]") << "the backup it replaced, to be written over next";
-  save_ok("[5]");
-  EXPECT_EQ(read_bytes(file("store.json")), "[5]");
-  EXPECT_EQ(read_bytes(file("store.json.bak")), "[4]");
 }
 
 TEST_F(StoreTest, DamagedDataFileIsReplacedButNeverBackedUp) {

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <system_error>
-#include <utility>
 
 namespace lanxi::fileio {
 namespace {
@@ -18,7 +17,6 @@ class Descriptor {
  public:
   explicit Descriptor(int fd) : m_fd(fd) {}
   Descriptor(const Descriptor&) = delete;
-  Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
   Descriptor& operator=(const Descriptor&) = delete;
   ~Descriptor() {
     if (m_fd >= 0) ::close(m_fd);
@@ -69,29 +67,10 @@ std::optional<ReplaceFailure> replace_file(const std::filesystem::path& target, 
   return move_into_place(temp, target);
 }
 
-namespace {
-
-/// Opens `temp` to be written from its start. A regular file with no other name is
-/// written over in place, so its blocks are reused (truncating it first would free
-/// them and the sync allocate them again); anything else is replaced by a new file,
-/// so that no other name's content changes.
-Descriptor open_for_overwrite(const std::filesystem::path& temp) {
-  Descriptor file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-  struct stat info {};
-  if (!file.valid() || (::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1)) return file;
-  file.close();
-  ::unlink(temp.c_str());
-  return Descriptor(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-}
-
-}  // namespace
-
 std::optional<ReplaceFailure> write_synced(const std::filesystem::path& temp, std::string_view bytes) {
-  Descriptor file = open_for_overwrite(temp);
+  Descriptor file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (!file.valid()) return ReplaceFailure{ReplaceStep::create, describe(errno)};
-  if (!write_all(file.get(), bytes) || ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0) {
-    return ReplaceFailure{ReplaceStep::write, describe(errno)};
-  }
+  if (!write_all(file.get(), bytes)) return ReplaceFailure{ReplaceStep::write, describe(errno)};
   // A failed sync is never retried: the kernel may already have dropped the dirty
   // pages, so a second fsync could report success for data that is gone.
   if (full_sync(file.get()) != 0) return ReplaceFailure{ReplaceStep::sync, describe(errno)};

@@ -23,7 +23,7 @@ struct ReplaceFailure {
 std::optional<ReplaceFailure> replace_file(const std::filesystem::path& target, const std::filesystem::path& temp,
                                            std::string_view bytes);
 
-/// Writes `bytes` to `temp` (over a file already there, in place) and syncs them to stable storage.
+/// Creates or truncates `temp`, writes `bytes` and syncs them to stable storage.
 std::optional<ReplaceFailure> write_synced(const std::filesystem::path& temp, std::string_view bytes);
 
 /// Renames a synced `temp` onto `target`, then syncs the directory.

@@ -40,20 +40,5 @@ TEST(ReadFile, TellsAMissingFileFromAnUnreadableOne) {
   EXPECT_FALSE(directory.error.empty());
 }
 
-TEST(WriteSynced, WritesOverATemporaryFileInPlaceButNeverThroughAnotherName) {
-  testing::TempDir dir;
-  const auto temp = dir.path() / "file.tmp";
-  testing::write_bytes(temp, std::string(10000, 'x'));
-  ASSERT_FALSE(write_synced(temp, "short"));
-  EXPECT_EQ(testing::read_bytes(temp), "short") << "no tail of the longer text before it";
-  // A temporary file that is also another file's name leaves that file as it was.
-  testing::write_bytes(dir.path() / "other", "other's text");
-  std::filesystem::remove(temp);
-  std::filesystem::create_hard_link(dir.path() / "other", temp);
-  ASSERT_FALSE(write_synced(temp, "new text"));
-  EXPECT_EQ(testing::read_bytes(temp), "new text");
-  EXPECT_EQ(testing::read_bytes(dir.path() / "other"), "other's text");
-}
-
 }  // namespace
 }  // namespace lanxi::fileio
