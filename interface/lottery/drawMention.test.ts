@@ -126,6 +126,22 @@ describe("parseDrawMention, sequence", () => {
   });
 });
 
+describe("parseDrawMention, the same text again", () => {
+  it("gives each record its own hit, whatever was read of the text before", () => {
+    const text = "大乐透 03.11.19.25.31.05.09";
+    expect([5, 3, 40, 9, 5].map((shu) => parseDrawMention(text, shu)?.hitIndex)).toEqual([5, 0, null, 6, 5]);
+    expect(["澳门特码 07", "澳门特码 07"].map((source, index) => parseDrawMention(source, index === 0 ? 7 : 8)?.hitIndex)).toEqual([0, null]);
+  });
+
+  it("shares number lists that cannot be changed, so no record's change reaches another's", () => {
+    const first = parseDrawMention("香港 1.2.3.4", 1);
+    const second = parseDrawMention("香港 1.2.3.4", 2);
+    expect(first).not.toBe(second);
+    expect(() => (first?.numbers as number[]).push(5)).toThrow(TypeError);
+    expect(second?.numbers).toEqual([1, 2, 3, 4]);
+  });
+});
+
 describe("parseDrawMention, the 120-character window", () => {
   it.each<MentionCase>([
     ["a keyword beyond the window is ignored", `${filler(120)}香港特码 07`, 7, undefined],

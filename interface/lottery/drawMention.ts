@@ -82,7 +82,7 @@ export function singleDrawText(label: LotteryKindLabel, role: DrawRole, number: 
   return `${label}${role === "flat" ? "平码" : "特码"} ${twoDigits(number)}`;
 }
 
-function parseSingleNumber(window: string, keyword: RegExpExecArray, ownNumber: number): DrawMention | undefined {
+function parseSingleNumber(window: string, keyword: RegExpExecArray): DrawMention | undefined {
   // The role comes from the first keyword, the number from the first keyword that carries digits.
   const role: DrawRole = keyword[0] === "平码" ? "flat" : "special";
   const digits = singleKeywordWithDigits.exec(window);
@@ -103,7 +103,7 @@ function parseSingleNumber(window: string, keyword: RegExpExecArray, ownNumber: 
     numbers: [number],
     front: role === "flat" ? [number] : [],
     back: role === "special" ? [number] : [],
-    hitIndex: number === ownNumber ? 0 : null,
+    hitIndex: null,
     role,
   };
 }
@@ -120,7 +120,7 @@ function chooseSequenceAlias(window: string, start: number, end: number): AliasM
   return kept.find(({ alias }) => alias.alias === "大乐透")?.alias ?? nearestAlias(kept);
 }
 
-function parseSequence(window: string, ownNumber: number): DrawMention | undefined {
+function parseSequence(window: string): DrawMention | undefined {
   const sequence = sequencePattern.exec(window);
   if (!sequence) return undefined;
   const start = sequence.index;
@@ -141,7 +141,7 @@ function parseSequence(window: string, ownNumber: number): DrawMention | undefin
     numbers,
     front: numbers.slice(0, numbers.length - backCount),
     back: numbers.slice(numbers.length - backCount),
-    hitIndex: hitIndexOf(numbers, ownNumber),
+    hitIndex: null,
     role: null,
   };
 }
@@ -161,9 +161,31 @@ function parseSequence(window: string, ownNumber: number): DrawMention | undefin
  */
 export function parseDrawMention(text: string | null | undefined, ownNumber: number): DrawMention | undefined {
   if (!text) return undefined;
-  const window = mentionWindow(text);
-  const keyword = singleKeyword.exec(window);
-  return keyword ? parseSingleNumber(window, keyword, ownNumber) : parseSequence(window, ownNumber);
+  const parsed = parsedMention(text);
+  return parsed && { ...parsed, hitIndex: hitIndexOf(parsed.numbers, ownNumber) };
+}
+
+/**
+ * Each text's mention, read once: a notebook cites the same few hundred draws
+ * again and again, and its lists, counts and number index read every record's
+ * mention on each pass. The entries' number lists are frozen, since every
+ * mention of one text shares them. Kept for as many texts as a large notebook
+ * holds, then started afresh.
+ */
+const mentionsByText = new Map<string, DrawMention | null>();
+const mentionsKept = 20_000;
+
+function parsedMention(text: string): DrawMention | undefined {
+  let parsed = mentionsByText.get(text);
+  if (parsed === undefined) {
+    const window = mentionWindow(text);
+    const keyword = singleKeyword.exec(window);
+    parsed = (keyword ? parseSingleNumber(window, keyword) : parseSequence(window)) ?? null;
+    if (parsed) [parsed.numbers, parsed.front, parsed.back].forEach((list) => Object.freeze(list));
+    if (mentionsByText.size >= mentionsKept) mentionsByText.clear();
+    mentionsByText.set(text, parsed);
+  }
+  return parsed ?? undefined;
 }
 
 /**
