@@ -89,8 +89,15 @@ size_t utf16_units(std::string_view text) {
   return units;
 }
 
-Result<std::string> splice_text(std::string_view kept, size_t kept_units, const Splice& splice, std::string_view middle,
-                                size_t spare) {
+namespace {
+
+/// Where the kept text's shared start ends and its shared end begins, in bytes.
+struct Bounds {
+  size_t head;
+  size_t tail;
+};
+
+Result<Bounds> splice_bounds(std::string_view kept, size_t kept_units, const Splice& splice, std::string_view middle) {
   constexpr const char* mismatch = "调用内容与主程序留存的上一份对不上";
   if (splice.start + splice.end > kept_units || splice.start + utf16_units(middle) + splice.end != splice.units) {
     return fail(mismatch);
@@ -103,12 +110,37 @@ Result<std::string> splice_text(std::string_view kept, size_t kept_units, const 
   const auto head = after_first(splice.start);
   const auto tail = after_first(kept_units - splice.end);
   if (!head || !tail || *head > *tail) return fail(mismatch);
+  return Bounds{*head, *tail};
+}
+
+}  // namespace
+
+Result<std::string> splice_text(std::string_view kept, size_t kept_units, const Splice& splice, std::string_view middle,
+                                size_t spare) {
+  const auto bounds = splice_bounds(kept, kept_units, splice, middle);
+  if (!bounds) return bounds.failure();
   std::string text;
-  const size_t size = *head + middle.size() + (kept.size() - *tail);
+  const size_t size = bounds.value().head + middle.size() + (kept.size() - bounds.value().tail);
   text.reserve(size + spare);
-  text.append(kept.substr(0, *head)).append(middle).append(kept.substr(*tail)).append(spare, '\0');
+  text.append(kept.substr(0, bounds.value().head)).append(middle).append(kept.substr(bounds.value().tail));
+  text.append(spare, '\0');
   text.resize(size);  // the zeros stay in the buffer behind the text
   return text;
+}
+
+Status splice_in_place(std::string& kept, size_t kept_units, const Splice& splice, std::string_view middle) {
+  const auto bounds = splice_bounds(kept, kept_units, splice, middle);
+  if (!bounds) return bounds.failure();
+  kept.replace(bounds.value().head, bounds.value().tail - bounds.value().head, middle);
+  return Done{};
+}
+
+std::string padded_copy(std::string_view text, size_t spare) {
+  std::string copy;
+  copy.reserve(text.size() + spare);
+  copy.append(text).append(spare, '\0');
+  copy.resize(text.size());
+  return copy;
 }
 
 }  // namespace lanxi::framework

@@ -26,6 +26,13 @@ struct Splice {
 Result<std::string> splice_text(std::string_view kept, size_t kept_units, const Splice& splice, std::string_view middle,
                                 size_t spare);
 
+/// The same change made to the kept text where it lies, which stays as it was when
+/// the change does not fit it (the failures of splice_text).
+Status splice_in_place(std::string& kept, size_t kept_units, const Splice& splice, std::string_view middle);
+
+/// A copy of the text with `spare` zeroed bytes of capacity behind it.
+std::string padded_copy(std::string_view text, size_t spare);
+
 /// How many UTF-16 code units well-formed UTF-8 text holds.
 size_t utf16_units(std::string_view text);
 

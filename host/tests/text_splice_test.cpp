@@ -35,13 +35,20 @@ TEST(TextSplice, RebuildsTheTextFromTheKeptOneAroundTheChange) {
   };
   for (const auto& entry : cases) {
     const auto text = splice_text(entry.kept, utf16_units(entry.kept), entry.splice, entry.middle, 64);
+    // The same change made to the kept text where it lies.
+    std::string in_place = entry.kept;
+    const auto done = splice_in_place(in_place, utf16_units(entry.kept), entry.splice, entry.middle);
     if (!entry.text) {
       EXPECT_FALSE(text) << entry.kept << " " << entry.splice.start << "," << entry.splice.end;
+      EXPECT_FALSE(done);
+      EXPECT_EQ(in_place, entry.kept) << "a change that does not fit leaves the kept text alone";
       continue;
     }
     ASSERT_TRUE(text) << entry.kept << ": " << text.message();
     EXPECT_EQ(text.value(), entry.text);
     EXPECT_GE(text.value().capacity() - text.value().size(), 64u);
+    ASSERT_TRUE(done) << entry.kept << ": " << done.message();
+    EXPECT_EQ(in_place, entry.text);
   }
 }
 

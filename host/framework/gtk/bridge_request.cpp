@@ -131,18 +131,25 @@ Result<std::optional<std::string>> body_text(WebKitURISchemeRequest* request, Ke
   auto body = read_body(request);
   if (!body) return body.failure();
   std::string text = std::move(body.value());
+  const bool keep = soup_message_headers_get_one(headers, keep_header) != nullptr;
   std::optional<Splice> splice;
   if (const char* base = soup_message_headers_get_one(headers, base_header)) {
     if (kept.id.empty() || kept.id != base) return std::optional<std::string>();
     splice = splice_of(headers);
     if (!splice) return fail(not_a_call);
-    auto whole = splice_text(kept.bytes, kept.units, *splice, text, json::padding);
-    if (!whole) return whole.failure();
-    text = std::move(whole.value());
+    if (keep) {
+      // The change is made to the kept text itself, which then serves as the next base too.
+      if (auto done = splice_in_place(kept.bytes, kept.units, *splice, text); !done) return done.failure();
+      text = padded_copy(kept.bytes, json::padding);
+    } else {
+      auto whole = splice_text(kept.bytes, kept.units, *splice, text, json::padding);
+      if (!whole) return whole.failure();
+      text = std::move(whole.value());
+    }
   }
-  if (soup_message_headers_get_one(headers, keep_header)) {
+  if (keep) {
     kept.id = std::to_string(++kept.count);
-    kept.bytes = text;
+    if (!splice) kept.bytes = text;
     kept.units = splice ? splice->units : utf16_units(text);
     kept_as = kept.id;
   }
