@@ -19,8 +19,8 @@ export class DesktopDocumentStore implements StorageBackend {
   private document: StoreDocument | null = null;
   /** Where each record id first stands in the document's list: made when first needed, then kept up to date. */
   private positions: Map<string, number> | null = null;
-  /** The records' JSON texts, beside the list: made at the first write, then kept up to date. */
-  private recordTexts: RecordTexts | null = null;
+  /** The records' JSON texts by blocks, beside the list: made at the first write, then kept up to date. */
+  private recordBlocks = new RecordBlocks();
   private loading: Promise<void> | null = null;
   private writeQueue: Promise<unknown> = Promise.resolve();
 
@@ -77,8 +77,7 @@ export class DesktopDocumentStore implements StorageBackend {
     const document = this.document;
     if (!document) return;
     document.updated_at = this.now();
-    this.recordTexts ??= new RecordTexts(document.records);
-    const json = documentText(document, this.recordTexts.blocks());
+    const json = documentText(document, this.recordBlocks.texts(document.records));
     const write = this.writeQueue.then(() => this.invoke("save_store", { json }));
     // The queue goes on after a failed write; only this change's caller sees the failure.
     this.writeQueue = write.catch(() => undefined);
@@ -107,17 +106,14 @@ export class DesktopDocumentStore implements StorageBackend {
   async putMany(records: readonly ReadonlyRecord[]): Promise<void> {
     const document = await this.ensureLoaded();
     if (records.length === 0) return;
-    const texts = this.recordTexts;
-    upsertAll(document.records, records, this.recordPositions(document), copyRecord, (index, stored) => {
-      texts?.set(index, stored);
-    });
+    upsertAll(document.records, records, this.recordPositions(document), copyRecord, (index) => this.recordBlocks.changed(index));
     await this.persist();
   }
 
   async replaceAll(records: readonly ReadonlyRecord[]): Promise<void> {
     (await this.ensureLoaded()).records = records.map(copyRecord);
     this.positions = null;
-    this.recordTexts = null;
+    this.recordBlocks = new RecordBlocks();
     await this.persist();
   }
 
@@ -150,14 +146,14 @@ function positionsOf(list: readonly { id: string }[]): Map<string, number> {
 /**
  * Replaces each entry with the same id in place, or appends a copy, keeping
  * `positions` (the index of `list`) up to date, so that a change of one record
- * costs no walk over the whole notebook; `stored` hears of each copy and its place.
+ * costs no walk over the whole notebook; `changedAt` hears of each place it writes.
  */
 function upsertAll<Stored extends { id: string }, Entry extends { id: string }>(
   list: Stored[],
   entries: readonly Entry[],
   positions: Map<string, number>,
   copy: (entry: Entry) => Stored,
-  stored: (index: number, entry: Stored) => void = () => undefined,
+  changedAt: (index: number) => void = () => undefined,
 ): void {
   for (const entry of entries) {
     let index = positions.get(entry.id);
@@ -165,48 +161,41 @@ function upsertAll<Stored extends { id: string }, Entry extends { id: string }>(
       index = list.length;
       positions.set(entry.id, index);
     }
-    const copied = copy(entry);
-    list[index] = copied;
-    stored(index, copied);
+    list[index] = copy(entry);
+    changedAt(index);
   }
 }
 
-/** How many records' texts one block joins: a change re-joins one block, and a write joins the blocks. */
+/** How many records one block holds: a change serialises one block again, and a write joins the blocks. */
 const RECORDS_PER_BLOCK = 256;
 
 /**
- * Each record's JSON text, and those texts joined by blocks of `RECORDS_PER_BLOCK`:
- * a write then joins a few large texts in place of every record's (in JavaScriptCore
- * joining thousands of small texts costs more than serialising them), and a change
- * serialises its record and re-joins its block alone.
+ * The records' JSON texts joined by commas, by blocks of `RECORDS_PER_BLOCK`, each
+ * kept until a record in it changes: a write then serialises the blocks that
+ * changed and joins a few tens of large texts (in JavaScriptCore, joining every
+ * record's own text costs more than serialising them all).
  *
  * @example
- *   const texts = new RecordTexts(records); texts.set(3, edited); texts.blocks(); // the records' texts joined by commas, by blocks
+ *   const blocks = new RecordBlocks(); blocks.changed(3); blocks.texts(records); // [records 0–255 as JSON, joined by commas, …]
  */
-class RecordTexts {
-  private readonly texts: string[];
-  private readonly joined: (string | null)[] = [];
+class RecordBlocks {
+  private readonly joined: (string | undefined)[] = [];
 
-  constructor(records: readonly ReadonlyRecord[]) {
-    this.texts = records.map((record) => JSON.stringify(record));
+  /** The record at `index` (one the list holds, or its next place) has changed. */
+  changed(index: number): void {
+    this.joined[Math.floor(index / RECORDS_PER_BLOCK)] = undefined;
   }
 
-  /** The record at `index` (the list's next place, or one it holds) is now `record`. */
-  set(index: number, record: ReadonlyRecord): void {
-    this.texts[index] = JSON.stringify(record);
-    this.joined[Math.floor(index / RECORDS_PER_BLOCK)] = null;
-  }
-
-  blocks(): string[] {
-    const count = Math.ceil(this.texts.length / RECORDS_PER_BLOCK);
-    const blocks: string[] = [];
-    for (let block = 0; block < count; block += 1) {
-      const start = block * RECORDS_PER_BLOCK;
-      const joined = this.joined[block] ?? this.texts.slice(start, start + RECORDS_PER_BLOCK).join(",");
-      this.joined[block] = joined;
-      blocks.push(joined);
+  texts(records: readonly ReadonlyRecord[]): string[] {
+    const texts: string[] = [];
+    for (let start = 0; start < records.length; start += RECORDS_PER_BLOCK) {
+      const block = start / RECORDS_PER_BLOCK;
+      // An array's JSON is its items' JSON joined by commas, inside brackets.
+      const text = this.joined[block] ?? JSON.stringify(records.slice(start, start + RECORDS_PER_BLOCK)).slice(1, -1);
+      this.joined[block] = text;
+      texts.push(text);
     }
-    return blocks;
+    return texts;
   }
 }
 
