@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -284,10 +285,21 @@ class ParserPool {
 
 static_assert(padding >= simdjson::SIMDJSON_PADDING);
 
+/// A parser grows to a document a little larger than the one it must read: a
+/// notebook grows by a record at a time, and growing to its exact size would mean
+/// a fresh allocation, and its page faults, on every save.
+void make_room(simdjson::dom::parser& parser, size_t size) {
+  if (size <= parser.capacity()) return;
+  const size_t roomy = size + std::max(size / 8, size_t{1} << 16);
+  // Should that fail, parse() grows the parser to the exact size itself.
+  [[maybe_unused]] const auto ignored = parser.allocate(roomy);
+}
+
 /// `padded`: the text's buffer goes on for `padding` bytes, so simdjson need not copy it.
 bool simdjson_accepts(std::string_view text, bool padded) {
   static ParserPool pool;
   auto parser = pool.borrow();
+  make_room(*parser, text.size());
   const bool accepted = !parser->parse(text.data(), text.size(), !padded).error();
   pool.give_back(std::move(parser));
   return accepted;
