@@ -245,25 +245,33 @@ Status save_store(const AppDataLocation& app, std::string_view json, size_t read
   // Judging the current file is a full read and parse; it only decides whether it
   // becomes the backup or is kept aside, so it runs beside the rest of the save until then.
   auto judged = std::async(std::launch::async, [&app] { return judge_current(store_path(app)); });
+  // The new text is checked while the paths are found and it is written to the
+  // temporary file, which only takes its place once the check has passed; a refused
+  // text leaves no file behind, and its refusal comes before any other failure.
+  const std::shared_future<bool> checked = std::async(
+      std::launch::async, [json, readable_past_end] { return json::is_valid_json(json, readable_past_end); });
+  const auto refusal = [&checked, json]() -> std::optional<Status> {
+    if (checked.get()) return std::nullopt;
+    return fail("拒绝保存非法 JSON：" + json::json_fault(json).value_or("无法解析"));
+  };
   auto current = store_path(app);
-  if (!current) return current.failure();
   auto backup = backup_path(app);
-  if (!backup) return backup.failure();
   auto dir = data_dir(app);
-  if (!dir) return dir.failure();
+  if (!current || !backup || !dir) {
+    if (auto refused = refusal()) return *refused;
+    if (!current) return current.failure();
+    if (!backup) return backup.failure();
+    return dir.failure();
+  }
 
-  // The new text is checked while it is written to the temporary file, which only
-  // takes its place once the check has passed; a refused text leaves no file behind.
-  // It is made durable first; the backup and the rename follow, so at every moment
-  // store.json and store.json.bak are each a complete old or new file.
-  auto checked = std::async(std::launch::async,
-                            [json, readable_past_end] { return json::is_valid_json(json, readable_past_end); });
+  // The new text is made durable first; the backup and the rename follow, so at every
+  // moment store.json and store.json.bak are each a complete old or new file.
   const fs::path temp = dir.value() / "store.json.tmp";
   const auto written = fileio::write_synced(temp, json);
-  if (!checked.get()) {
+  if (auto refused = refusal()) {
     std::error_code ignored;
     fs::remove(temp, ignored);
-    return fail("拒绝保存非法 JSON：" + json::json_fault(json).value_or("无法解析"));
+    return *refused;
   }
   if (written) return fail(replace_message(*written));
   const CurrentFile found = judged.get();

@@ -246,6 +246,8 @@ TEST_F(StoreTest, PlatformWithoutADataDirectory) {
   AppDataLocation nowhere{[]() -> Result<fs::path> { return fail("未设置 HOME"); }, identifier};
   EXPECT_EQ(load_store(nowhere).message(), "找不到应用数据目录：未设置 HOME");
   EXPECT_EQ(save_store(nowhere, "[]").message(), "找不到应用数据目录：未设置 HOME");
+  EXPECT_EQ(save_store(nowhere, "{").message(), "拒绝保存非法 JSON：第 1 行第 2 列：意外的文本结尾")
+      << "the text is judged first";
 }
 
 TEST_F(StoreTest, FileSizeLimitFailsTheWriteAndKeepsTheDataFile) {
