@@ -2,7 +2,7 @@
 // save_store has answered, against the disk floor for the same bytes on the same
 // disk (write, full sync, rename, directory sync) measured between the page's
 // rounds. "change" is the desktop back end's put (the document serialised and
-// sent); "invoke" is the bridge call alone with a text made beforehand.
+// sent); "invoke" is the bridge call alone, again and again with a text made beforehand.
 //
 //   LANXI_HOST_BUILD=build/host/host xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- node bench/desktopSave.mjs
 import { closeSync, fsyncSync, mkdtempSync, openSync, readFileSync, renameSync, rmSync, writeSync } from "node:fs";
@@ -83,23 +83,27 @@ try {
   if (typeof characters !== "number") throw new Error(String(characters));
   const bytes = readFileSync(join(folder, "store.json"));
   const figures = { change: [], invoke: [], floor: [] };
+  const keep = (name, time, round) => {
+    if (typeof time !== "number") throw new Error(`${name}: ${time}`);
+    if (round > 0) figures[name].push(time);
+  };
+  // Changes follow one another as the page makes them, each with the floor beside it.
+  // Each save deletes the backup it replaced just after it answers: a pause lets
+  // that land, so the floor is never timed beside the host's disk work.
   for (let round = 0; round <= runs; round += 1) {
-    // Each save deletes the backup it replaced just after it answers: a pause lets
-    // that land, so the floor is never timed beside the host's disk work.
-    const times = { change: await host.run(change, round) };
+    keep("change", await host.run(change, round), round);
     await pause(30);
-    times.floor = replaceDurably(folder, bytes);
-    times.invoke = await host.run(invoke);
+    keep("floor", replaceDurably(folder, bytes), round);
     await pause(30);
-    for (const [name, time] of Object.entries(times)) {
-      if (typeof time !== "number") throw new Error(`${name}: ${time}`);
-      if (round > 0) figures[name].push(time);
-    }
+  }
+  for (let round = 0; round <= runs; round += 1) {
+    keep("invoke", await host.run(invoke), round);
+    await pause(30);
   }
   const [changeMs, invokeMs, floorMs] = [median(figures.change), median(figures.invoke), median(figures.floor)];
   const target = 1.5 * floorMs + 5;
   console.log(
-    `save from the page, ${(bytes.length / 2 ** 20).toFixed(1)} MB notebook (${count} records and the built-in ones), medians of ${runs} alternating rounds:`,
+    `save from the page, ${(bytes.length / 2 ** 20).toFixed(1)} MB notebook (${count} records and the built-in ones), medians of ${runs} rounds, each change beside a floor:`,
   );
   console.log(`  change until save_store answered ${changeMs.toFixed(1)} ms, invoke alone ${invokeMs.toFixed(1)} ms, disk floor ${floorMs.toFixed(1)} ms`);
   console.log(

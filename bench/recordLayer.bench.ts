@@ -11,6 +11,7 @@ import { notebook } from "./notebook";
 const storeText = JSON.stringify({ format: "lanxi-store", version: 1, records: notebook(5_000), tags: [], updated_at: "2026-01-01T00:00:00.000Z" });
 const instantHost: LanxiHost = {
   invoke: async (command) => (command === "load_store" ? storeText : null),
+  joined: (parts) => parts.join(""),
 };
 
 // Targets on this machine: start ≤ 400 ms, one change ≤ 50 ms.

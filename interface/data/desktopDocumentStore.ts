@@ -77,7 +77,7 @@ export class DesktopDocumentStore implements StorageBackend {
     const document = this.document;
     if (!document) return;
     document.updated_at = this.now();
-    const json = documentText(document, this.recordBlocks.texts(document.records));
+    const json = this.host.joined(documentParts(document, this.recordBlocks.texts(document.records)));
     const write = this.writeQueue.then(() => this.invoke("save_store", { json }));
     // The queue goes on after a failed write; only this change's caller sees the failure.
     this.writeQueue = write.catch(() => undefined);
@@ -172,8 +172,8 @@ const RECORDS_PER_BLOCK = 256;
 /**
  * The records' JSON texts joined by commas, by blocks of `RECORDS_PER_BLOCK`, each
  * kept until a record in it changes: a write then serialises the blocks that
- * changed and joins a few tens of large texts (in JavaScriptCore, joining every
- * record's own text costs more than serialising them all).
+ * changed and hands the bridge a few tens of large texts (in JavaScriptCore,
+ * keeping every record's own text costs more than serialising them all).
  *
  * @example
  *   const blocks = new RecordBlocks(); blocks.changed(3); blocks.texts(records); // [records 0–255 as JSON, joined by commas, …]
@@ -200,20 +200,18 @@ class RecordBlocks {
 }
 
 /**
- * The document's JSON text exactly as `JSON.stringify(document)` writes it (its
- * members in the order `newStoreDocument` gives them), from its records' texts
- * joined by blocks; made by one join, so the page's bridge gets a flat text.
+ * The parts of the document's JSON text exactly as `JSON.stringify(document)` writes
+ * it (its members in the order `newStoreDocument` gives them): the head, the
+ * records' blocks between commas, the tail. A block that did not change is the same
+ * text as at the last write, which the bridge sees without comparing it.
  *
  * @example
- *   documentText(document, [document.records.map((record) => JSON.stringify(record)).join(",")]) === JSON.stringify(document); // true
+ *   documentParts(document, [document.records.map((record) => JSON.stringify(record)).join(",")]).join("") === JSON.stringify(document); // true
  */
-function documentText(document: StoreDocument, recordBlocks: readonly string[]): string {
+function documentParts(document: StoreDocument, recordBlocks: readonly string[]): string[] {
   const { format, version, tags, updated_at } = document;
-  const head = `{"format":${JSON.stringify(format)},"version":${JSON.stringify(version)},"records":[`;
-  const tail = `],"tags":${JSON.stringify(tags)},"updated_at":${JSON.stringify(updated_at)}}`;
-  if (recordBlocks.length === 0) return head + tail;
-  const parts = recordBlocks.slice();
-  parts[0] = head + parts[0];
-  parts[parts.length - 1] += tail;
-  return parts.join(",");
+  const parts = [`{"format":${JSON.stringify(format)},"version":${JSON.stringify(version)},"records":[`];
+  recordBlocks.forEach((block, index) => parts.push(...(index === 0 ? [block] : [",", block])));
+  parts.push(`],"tags":${JSON.stringify(tags)},"updated_at":${JSON.stringify(updated_at)}}`);
+  return parts;
 }

@@ -16,6 +16,7 @@ function fakeHost(answers: { [command: string]: unknown }) {
       const answer = answers[command];
       return typeof answer === "function" ? (answer as () => unknown)() : answer;
     },
+    joined: (parts) => parts.join(""),
   };
   return { host, calls };
 }

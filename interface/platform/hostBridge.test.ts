@@ -4,7 +4,7 @@ import { invokeHost, type LanxiHost } from "./hostBridge";
 /** A host that records what reaches it and answers null. */
 function recordingHost(): LanxiHost & { calls: [string, unknown][] } {
   const calls: [string, unknown][] = [];
-  return { calls, invoke: (command, args) => (calls.push([command, args]), Promise.resolve(null)) };
+  return { calls, invoke: (command, args) => (calls.push([command, args]), Promise.resolve(null)), joined: (parts) => parts.join("") };
 }
 
 const cyclic: { [key: string]: unknown } = { name: "a" };

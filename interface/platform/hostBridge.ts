@@ -9,6 +9,11 @@
 export interface LanxiHost {
   /** Resolves with the command's JSON answer, or rejects with an Error whose message is the host's text. */
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
+  /**
+   * Stands for the text `parts.join("")` as an argument of `invoke`, so that a long
+   * text made of parts is joined by the bridge, and only where it must be.
+   */
+  joined(parts: readonly string[]): unknown;
 }
 
 declare global {

@@ -27,6 +27,7 @@ async function withFakeHost(page: Page, files: { store: string | null; backup: s
           }
           throw new Error(`未知命令：${command}`);
         },
+        joined: (parts: string[]) => parts.join(""),
       },
     });
   }, files);

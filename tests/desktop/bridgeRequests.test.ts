@@ -55,6 +55,32 @@ describe("calls as requests to the interface's scheme", () => {
     expect(readFileSync(storeFile(host), "utf8")).toBe(third);
   });
 
+  test("a long text given in parts lands whole, as a change of the one before or whole again", async () => {
+    const saveParts = `const [parts, done] = arguments;
+      window.lanxiHost.invoke("save_store", { json: window.lanxiHost.joined(parts) }).then(() => done("ok"), (error) => done(error.message));`;
+    const block = (mark: string) => mark + "鸟".repeat(20_000) + "a".repeat(20_000);
+    // The third part ends inside a surrogate pair that the fourth completes; the
+    // first change is in that pair (🐦 becomes 🐤), so a split inside it would show.
+    const first = ['["', block("甲"), "🐦".repeat(5_000) + "\ud83d", "\udc26" + block("乙"), '"]'];
+    const changed = "\udc24" + block("丙");
+    const lists = [
+      first,
+      [first[0], first[1], first[2], changed, first[4]],
+      [first[0], block("丁"), first[2], changed, "", first[4]],
+      [first[0], block("丁"), first[2], changed, '","尾"]'],
+    ];
+    for (const parts of lists) {
+      expect(await host.run(saveParts, parts)).toBe("ok");
+      expect(readFileSync(storeFile(host), "utf8")).toBe(parts.join(""));
+    }
+    // A plain text after parts, and parts after a plain text.
+    const plain = JSON.stringify([block("戊")]);
+    expect(await host.run(invokeInPage, "save_store", { json: plain })).toEqual(["ok", null]);
+    expect(readFileSync(storeFile(host), "utf8")).toBe(plain);
+    expect(await host.run(saveParts, first)).toBe("ok");
+    expect(readFileSync(storeFile(host), "utf8")).toBe(first.join(""));
+  });
+
   test("a request without the page's caller mark, or one that is not a POST, is refused and changes nothing", async () => {
     expect(await host.run(invokeInPage, "save_store", { json: '["page"]' })).toEqual(["ok", null]);
     const forged = { method: "POST", headers: { "X-Lanxi-Args": "%7B%7D", "X-Lanxi-Body": "json" }, body: '["forged"]' };

@@ -1,5 +1,5 @@
-// The page side of the bridge is a frozen `window.lanxiHost` with one method,
-// invoke(command, args); every call is answered exactly once.
+// The page side of the bridge is a frozen `window.lanxiHost`: invoke(command, args),
+// answered exactly once, and joined(parts), a long text argument given in parts.
 
 #include <sys/random.h>
 
@@ -29,14 +29,26 @@ std::string bridge_script(const std::string& own_prefix, const std::string& call
   const post = handler.postMessage.bind(handler);
   const caller = CALLER_MARK;
   const request = REQUEST_INVOKE;
+  // joined(parts) stands for the text parts.join(""): an argument given so reaches
+  // the host as that text, and a request sends it without joining where it can.
+  const partsOf = new WeakMap();
+  const joined = (parts) => {
+    const text = Object.freeze({});
+    partsOf.set(text, Object.freeze(Array.from(parts, String).filter((part) => part !== "")));
+    return text;
+  };
+  const texts = (args) =>
+    args === null || typeof args !== "object" || !Object.values(args).some((value) => partsOf.has(value))
+      ? args
+      : Object.fromEntries(Object.entries(args).map(([name, value]) => [name, partsOf.has(value) ? partsOf.get(value).join("") : value]));
   const send = request
-    ? (command, args) => request(command, args, caller)
-    : (command, args) => post({ command: String(command), args: args === undefined ? {} : args, caller });
+    ? (command, args) => request(command, args, caller, partsOf)
+    : (command, args) => post({ command: String(command), args: args === undefined ? {} : texts(args), caller });
   const invoke = (command, args) =>
     new Promise((resolve) => resolve(send(command, args))).catch((reason) => {
       throw reason instanceof Error ? reason : new Error(String(reason));
     });
-  Object.defineProperty(window, "lanxiHost", { value: Object.freeze({ invoke }), enumerable: false });
+  Object.defineProperty(window, "lanxiHost", { value: Object.freeze({ invoke, joined }), enumerable: false });
 })();)JS";
   const bool own_scheme = own_prefix.rfind(std::string(origin) + "/", 0) == 0;
   script.replace(script.find("OWN_PREFIX"), 10, json::write(own_prefix));

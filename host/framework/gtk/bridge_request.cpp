@@ -197,6 +197,8 @@ std::string request_invoke_script(const std::string& base) {
   // surrogates, so encodeURIComponent never meets one there. A long body is kept
   // by the host, and the next long body is sent as its difference from that one:
   // the start and end they share (never splitting a surrogate pair) stay behind.
+  // A body given in parts (joined) is compared part by part first, so the parts
+  // both share are never joined into one text on the page.
   std::string script = R"JS(((send) => {
   const long = 1 << 16;
   let kept = null;
@@ -216,49 +218,70 @@ std::string request_invoke_script(const std::string& base) {
     return at;
   };
   const surrogate = (unit, first) => unit >= (first ? 0xd800 : 0xdc00) && unit <= (first ? 0xdbff : 0xdfff);
+  const lengthOf = (parts) => parts.reduce((sum, part) => sum + part.length, 0);
+  /** The change from the parts `before` to `after`: [start, end, the text between] in UTF-16 units. */
+  const change = (before, after) => {
+    const most = Math.min(before.length, after.length);
+    let first = 0;
+    while (first < most && before[first] === after[first]) first += 1;
+    let last = 0;
+    while (last < most - first && before[before.length - 1 - last] === after[after.length - 1 - last]) last += 1;
+    // A pair split between two parts is compared whole, within the parts that differ.
+    while (first > 0 && surrogate(after[first - 1].charCodeAt(after[first - 1].length - 1), true)) first -= 1;
+    while (last > 0 && surrogate(after[after.length - last].charCodeAt(0), false)) last -= 1;
+    const old = before.slice(first, before.length - last).join("");
+    const now = after.slice(first, after.length - last).join("");
+    let start = shared((from, to) => same(old, now, from, to), Math.min(old.length, now.length));
+    if (start > 0 && surrogate(now.charCodeAt(start - 1), true)) start -= 1;
+    let end = shared((from, to) => sameEnd(old, now, from, to), Math.min(old.length, now.length) - start);
+    if (end > 0 && surrogate(now.charCodeAt(now.length - end), false)) end -= 1;
+    return [lengthOf(after.slice(0, first)) + start, lengthOf(after.slice(after.length - last)) + end, now.slice(start, now.length - end)];
+  };
   const post = (command, headers, body) =>
     send(BASE + encodeURIComponent(String(command)), { method: "POST", headers, body, cache: "no-store" });
-  return async (command, args, caller) => {
+  return async (command, args, caller, partsOf) => {
     const all = args !== null && typeof args === "object" ? args : {};
     const rest = {};
     let bodyName = null;
-    let body = "";
+    let parts = [];
+    let length = 0;
     for (const [name, value] of Object.entries(all)) {
-      if (typeof value === "string" && (bodyName === null || value.length > body.length)) {
-        if (bodyName !== null) rest[bodyName] = body;
-        bodyName = name;
-        body = value;
-      } else {
+      const given = typeof value === "string" ? [value] : partsOf.get(value);
+      if (given === undefined) {
         rest[name] = value;
+        continue;
+      }
+      const size = lengthOf(given);
+      if (bodyName === null || size > length) {
+        if (bodyName !== null) rest[bodyName] = parts.join("");
+        [bodyName, parts, length] = [name, given, size];
+      } else {
+        rest[name] = given.join("");
       }
     }
     const headers = { "X-Lanxi-Caller": caller, "X-Lanxi-Args": encodeURIComponent(JSON.stringify(rest)) };
     if (bodyName !== null) {
       headers["X-Lanxi-Body"] = encodeURIComponent(bodyName);
-      headers["X-Lanxi-Body-Length"] = String(body.length);
+      headers["X-Lanxi-Body-Length"] = String(length);
     }
-    const keep = body.length >= long;
+    const keep = length >= long;
     let response = null;
     if (keep && kept !== null) {
-      const before = kept;
-      let start = shared((from, to) => same(before.text, body, from, to), Math.min(before.text.length, body.length));
-      if (start > 0 && surrogate(body.charCodeAt(start - 1), true)) start -= 1;
-      let end = shared((from, to) => sameEnd(before.text, body, from, to), Math.min(before.text.length, body.length) - start);
-      if (end > 0 && surrogate(body.charCodeAt(body.length - end), false)) end -= 1;
+      const [start, end, between] = change(kept.parts, parts);
       const splice = {
         ...headers,
-        "X-Lanxi-Body-Length": String(body.length - start - end),
+        "X-Lanxi-Body-Length": String(between.length),
         "X-Lanxi-Keep": "1",
-        "X-Lanxi-Base": before.id,
-        "X-Lanxi-Splice": `${start},${end},${body.length}`,
+        "X-Lanxi-Base": kept.id,
+        "X-Lanxi-Splice": `${start},${end},${length}`,
       };
-      response = await post(command, splice, body.slice(start, body.length - end));
+      response = await post(command, splice, between);
       if (response.status === 409) response = null;
     }
-    if (response === null) response = await post(command, keep ? { ...headers, "X-Lanxi-Keep": "1" } : headers, body);
+    if (response === null) response = await post(command, keep ? { ...headers, "X-Lanxi-Keep": "1" } : headers, parts.join(""));
     if (keep) {
       const id = response.headers.get("X-Lanxi-Kept");
-      kept = id ? { id, text: body } : null;
+      kept = id ? { id, parts } : null;
     }
     const text = await response.text();
     if (!response.ok) throw new Error(text);
