@@ -26,13 +26,15 @@ export function copyRecord(record: ReadonlyRecord): Record {
 function copyPlain(value: unknown): unknown {
   if (typeof value !== "object" || value === null) return value;
   if (Array.isArray(value)) return value.map(copyPlain);
-  const source = value as { [key: string]: unknown };
-  const copy: { [key: string]: unknown } = {};
-  for (const key in source) {
-    if (!Object.hasOwn(source, key)) continue;
-    // A member named "__proto__" (JSON.parse makes one) must stay a member, not become the prototype.
-    if (key === "__proto__") Object.defineProperty(copy, key, { value: copyPlain(source[key]), enumerable: true, writable: true, configurable: true });
-    else copy[key] = copyPlain(source[key]);
+  // A spread copies the own members in one step (records share one shape, which the
+  // engines copy fast) and keeps a member named "__proto__" (JSON.parse makes one) a
+  // member; only the members that hold objects are copied again.
+  const copy: { [key: string]: unknown } = { ...value };
+  for (const key of Object.keys(copy)) {
+    const member = copy[key];
+    if (typeof member !== "object" || member === null) continue;
+    if (key === "__proto__") Object.defineProperty(copy, key, { value: copyPlain(member), enumerable: true, writable: true, configurable: true });
+    else copy[key] = copyPlain(member);
   }
   return copy;
 }
