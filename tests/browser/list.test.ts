@@ -188,6 +188,26 @@ test.describe("the list page 观象", () => {
     await expect(page.getByRole("button", { name: "打开号码搜索" })).toContainText("点此按号码类型、平特搜索");
   });
 
+  test("a result opened and left again before its page is drawn leaves nothing to bring back on a later visit", async ({ page }) => {
+    await search(page, "麻雀");
+    await sheet(page).getByRole("button", { name: "查看结果" }).click();
+    await expect(page.locator(".result-row")).toHaveCount(50);
+    // The click and the way back in one task: the page is told of both changes only once the address is back.
+    await page
+      .locator(".result-row")
+      .first()
+      .evaluate((row: HTMLElement) => {
+        row.click();
+        location.hash = "#/";
+      });
+    await expect(page).toHaveURL(/#\/$/);
+    await expect(page.getByRole("button", { name: "打开号码搜索" })).toContainText("麻雀");
+    const tabs = page.getByRole("navigation", { name: "主导航" });
+    await tabs.getByRole("button", { name: "术普" }).click();
+    await tabs.getByRole("button", { name: "观象" }).click();
+    await expect(page.getByRole("button", { name: "打开号码搜索" })).toContainText("点此按号码类型、平特搜索");
+  });
+
   test("a row's menu edits, or deletes after the question and stays with the filter kept", async ({ page }) => {
     const more = (label: string) => group(page, label).getByRole("button", { name: "更多操作" });
     await more("术 10").click();

@@ -15,7 +15,7 @@ import { PageHeader } from "../components/PageHeader";
 import { RecordCount } from "../components/RecordCount";
 import { useRecordsQuery } from "../components/useAsync";
 import { useTypingPause } from "../components/useTypingPause";
-import { navigate } from "../navigation";
+import { navigate, pageRouter } from "../navigation";
 import {
   changeListFilters,
   entriesOfKind,
@@ -184,6 +184,11 @@ export function ListPage() {
       cancelAnimationFrame(second);
     };
   }, [loaded, restored]);
+
+  // The address can go to a record and back before the record page is drawn (the
+  // router reads the address as it is when told of each change): this page then never
+  // went away, and the view it remembered for its return must not come back later.
+  useEffect(() => pageRouter().subscribe((route) => route.name === "list" && void listViewMemory.take()), []);
 
   const change = (values: Partial<Omit<ListState, "visibleCount">>) => setState((before) => changeListFilters(before, values));
   const latest = useRef(state);
