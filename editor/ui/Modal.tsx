@@ -1,5 +1,5 @@
 import type { ComponentChildren } from "preact";
-import { useEffect, useRef } from "preact/hooks";
+import { useEffect, useLayoutEffect, useRef } from "preact/hooks";
 import "./Modal.css";
 
 interface ModalProps {
@@ -21,6 +21,12 @@ export function Modal({ title, onCancel, children, headerAction, wide }: ModalPr
       if (event.key === "Escape") cancel.current();
     };
     document.addEventListener("keydown", onKey);
+    return () => document.removeEventListener("keydown", onKey);
+  }, []);
+  // Focus goes in as the box opens, before anything can be typed: moved after the first
+  // paint, it could leave a field the user had already reached and select the first
+  // field's text, which the next keystroke then replaced.
+  useLayoutEffect(() => {
     const field = box.current?.querySelector<HTMLInputElement | HTMLTextAreaElement>("input, textarea");
     if (field) {
       field.focus();
@@ -28,7 +34,6 @@ export function Modal({ title, onCancel, children, headerAction, wide }: ModalPr
     } else {
       box.current?.querySelector<HTMLButtonElement>("button.primary")?.focus();
     }
-    return () => document.removeEventListener("keydown", onKey);
   }, []);
   return (
     <div class="modal-backdrop" onClick={(event) => event.target === event.currentTarget && onCancel()}>

@@ -223,6 +223,28 @@ test("records: a refused number writes nothing, a new record and an edit are sav
   await page.context().close();
 });
 
+test("a field reached as the record editor opens keeps the focus, and typing there changes only that field", async ({ browser, server }) => {
+  await createFile(server, "focus-notes", [{ id: "rec.1", content: "桥头两人向北", shu: 9, created_at: "2026-10-01T00:00:00.000Z", date: "2026-10-01" }]);
+  const page = await openEditor(browser, server);
+  await openFile(page, "focus-notes");
+  await page.getByRole("button", { name: /桥头两人向北/ }).click();
+  // The click, then the date field reached as soon as the box is on the page, before it has been painted.
+  const edit = page.getByRole("button", { name: "编辑", exact: true });
+  await edit.evaluate(async (button: HTMLElement) => {
+    button.click();
+    await Promise.resolve();
+    document.querySelector<HTMLInputElement>('.record-form input[placeholder^="2026-11-17"]')?.focus();
+  });
+  await page.evaluate(() => new Promise((settled) => requestAnimationFrame(() => requestAnimationFrame(settled))));
+  const editor = page.getByRole("dialog", { name: "编辑记录" });
+  await expect(editor.getByLabel("日期")).toBeFocused();
+  await page.keyboard.press("ControlOrMeta+a");
+  await page.keyboard.press("Backspace");
+  await expect(editor.getByLabel("内容")).toHaveValue("桥头两人向北");
+  await expect(editor.getByLabel("日期")).toHaveValue("");
+  await page.context().close();
+});
+
 test("a new file under the suggested name, an import, an export and a delete", async ({ browser, server }) => {
   const page = await openEditor(browser, server);
   await page.getByRole("button", { name: "新建", exact: true }).click();
