@@ -220,7 +220,10 @@ test.describe("the list page 观象", () => {
     await more("术 10").click();
     await page.getByRole("menuitem", { name: "编辑" }).click();
     await expect(page).toHaveURL(/#\/edit\/rec\.ten$/);
+    // Back only once the edit page has its record, and on only once the list is there again.
+    await expect(page.getByRole("textbox", { name: "描述" })).toHaveValue("十只鸽子");
     await page.goBack();
+    await expect(more("术 10")).toHaveAttribute("aria-expanded", "false");
 
     await page.getByRole("radiogroup", { name: "按号码分类筛选" }).getByRole("radio", { name: /香术/ }).click();
     await more("术 05").click();
