@@ -211,7 +211,10 @@ class RecordBlocks {
 function documentParts(document: StoreDocument, recordBlocks: readonly string[]): string[] {
   const { format, version, tags, updated_at } = document;
   const parts = [`{"format":${JSON.stringify(format)},"version":${JSON.stringify(version)},"records":[`];
-  recordBlocks.forEach((block, index) => parts.push(...(index === 0 ? [block] : [",", block])));
+  recordBlocks.forEach((block, index) => {
+    if (index > 0) parts.push(",");
+    parts.push(block);
+  });
   parts.push(`],"tags":${JSON.stringify(tags)},"updated_at":${JSON.stringify(updated_at)}}`);
   return parts;
 }

@@ -188,7 +188,13 @@ export function ListPage() {
   // The address can go to a record and back before the record page is drawn (the
   // router reads the address as it is when told of each change): this page then never
   // went away, and the view it remembered for its return must not come back later.
-  useEffect(() => pageRouter().subscribe((route) => route.name === "list" && void listViewMemory.take()), []);
+  useEffect(
+    () =>
+      pageRouter().subscribe((route) => {
+        if (route.name === "list") listViewMemory.take();
+      }),
+    [],
+  );
 
   const change = (values: Partial<Omit<ListState, "visibleCount">>) => setState((before) => changeListFilters(before, values));
   const latest = useRef(state);
