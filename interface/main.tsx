@@ -1,6 +1,6 @@
-import "./shell/theme.css";
+import "./shell/appearance/theme.css";
 import "./shell/frame/base.css";
-import { setDesktopStartAddress } from "./shell/navigation";
+import { setDesktopStartAddress } from "./shell/navigation/navigator";
 import { startInterface } from "./shell/frame/startInterface";
 import { registerOfflineWorker } from "./shell/frame/registerOfflineWorker";
 

@@ -3,7 +3,7 @@ import type { JSX } from "preact";
 import { hostBridge } from "../../platform/hostBridge";
 import { countLiveRecords } from "../../data/records";
 import { knownGuas, knownSymbols } from "../../kb/lookups";
-import { goBack, navigate } from "../../shell/navigation";
+import { goBack, navigate } from "../../shell/navigation/navigator";
 import { useDialog } from "../../shell/components/DialogProvider";
 import { TopBar } from "../../shell/components/TopBar";
 import { applyImport, type ImportResult } from "../applyImport";

@@ -1,6 +1,6 @@
 import { createContext, type ComponentChildren } from "preact";
 import { useContext, useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
-import { DialogQueue, dialogKeyAction, dialogTexts, nextFocusIndex, type DialogFocus, type DialogOptions, type DialogRequest } from "../dialogQueue";
+import { DialogQueue, dialogKeyAction, dialogTexts, nextFocusIndex, type DialogFocus, type DialogOptions, type DialogRequest } from "./dialogQueue";
 import "./DialogProvider.css";
 
 /**

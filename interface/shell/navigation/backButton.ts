@@ -1,5 +1,5 @@
-import { mobileShell, type MobileShell } from "../platform/mobileShell";
-import { pageRouter, type Navigator } from "./navigation";
+import { mobileShell, type MobileShell } from "../../platform/mobileShell";
+import { pageRouter, type Navigator } from "./navigator";
 
 /**
  * Wires the Android back button inside the mobile shell: on the list it ends the

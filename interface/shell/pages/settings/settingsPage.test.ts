@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { storedRecord } from "../../tests/fixtures/records";
+import { storedRecord } from "../../../../tests/fixtures/records";
 import { backupRunMessage, exportMessage, livePresetCount, removePresetMessage, sampleLoadMessage } from "./settingsPage";
 
 describe("the settings page's counts and messages", () => {

@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
-import type { Record } from "../data/record";
-import { compareRecords } from "../data/recordOrder";
-import { storedRecord } from "../../tests/fixtures/records";
-import { entriesOfKind, prepareRecordList, queryHits, recordsForSearch, type ListEntry, type RecordList } from "./recordList";
+import type { Record } from "../../../data/record";
+import { compareRecords } from "../../../data/recordOrder";
+import { storedRecord } from "../../../../tests/fixtures/records";
+import { entriesOfKind, prepareRecordList, queryHits, recordsForSearch, type ListEntry, type RecordList } from "../list/recordList";
 import {
   afterDelete,
   changeTableFilters,

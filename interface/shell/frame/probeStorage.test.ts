@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { MemoryStore } from "../data/memoryStore";
-import type { RecordRepository } from "../data/repository";
+import { MemoryStore } from "../../data/memoryStore";
+import type { RecordRepository } from "../../data/repository";
 import { STORAGE_TIMEOUT_MS, probeStorage } from "./probeStorage";
 
 afterEach(() => {

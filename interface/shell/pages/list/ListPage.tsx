@@ -1,21 +1,21 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
-import { AppInfo } from "../../data/appInfo";
-import type { Record } from "../../data/record";
-import { deleteRecord, listLiveRecords } from "../../data/records";
-import { formatWhenShort } from "../../data/time";
-import { RecordDrawLine } from "../../kb/ui/RecordDrawLine";
-import { SearchPanel } from "../../kb/ui/SearchPanel";
-import { SearchResults } from "../../kb/ui/SearchResults";
-import { useDialog } from "../components/DialogProvider";
-import { EmptyState } from "../components/EmptyState";
-import { KindChips } from "../components/KindChips";
-import { NumberBall } from "../components/NumberBall";
-import { SearchBar } from "../components/SearchBar";
-import { PageHeader } from "../components/PageHeader";
-import { RecordCount } from "../components/RecordCount";
-import { useRecordsQuery } from "../components/useAsync";
-import { useTypingPause } from "../components/useTypingPause";
-import { navigate, pageRouter } from "../navigation";
+import { AppInfo } from "../../../data/appInfo";
+import type { Record } from "../../../data/record";
+import { deleteRecord, listLiveRecords } from "../../../data/records";
+import { formatWhenShort } from "../../../data/time";
+import { RecordDrawLine } from "../../../kb/ui/RecordDrawLine";
+import { SearchPanel } from "../../../kb/ui/SearchPanel";
+import { SearchResults } from "../../../kb/ui/SearchResults";
+import { useDialog } from "../../components/DialogProvider";
+import { EmptyState } from "../../components/EmptyState";
+import { KindChips } from "../../components/KindChips";
+import { NumberBall } from "../../components/NumberBall";
+import { SearchBar } from "../../components/SearchBar";
+import { PageHeader } from "../../components/PageHeader";
+import { RecordCount } from "../../components/RecordCount";
+import { useRecordsQuery } from "../../components/useAsync";
+import { useTypingPause } from "../../components/useTypingPause";
+import { navigate, pageRouter } from "../../navigation/navigator";
 import {
   changeListFilters,
   entriesOfKind,
@@ -34,7 +34,7 @@ import {
   type ListState,
   type LoadMore,
   type RecordGroup,
-} from "../recordList";
+} from "./recordList";
 import "./ListPage.css";
 
 const compose = () => navigate({ name: "compose", preset: {} });

@@ -1,18 +1,18 @@
 import { useCallback, useEffect, useMemo, useState } from "preact/hooks";
-import { deleteRecord, listLiveRecords } from "../../data/records";
-import { tagNameMap } from "../../data/tags";
-import { exportNotebook } from "../../exchange/ui/exportFile";
-import { ReferencePage } from "../../kb/ui/ReferencePage";
-import { NumbersPage } from "../../lottery/ui/NumbersPage";
-import { PredictionsPage } from "../../lottery/ui/PredictionsPage";
-import { openPredictionLevels } from "../../lottery/ui/usePredictionLevels";
-import { hostBridge } from "../../platform/hostBridge";
-import { useDialog } from "../components/DialogProvider";
-import { prepareRecordsQuery, useRecordsQuery } from "../components/useAsync";
-import { confirmLeave } from "../navigation";
-import { browserLevelHistory } from "../pageLevels";
-import { entriesOfKind, prepareRecordList, queryHits, recordsForSearch, type ListEntry } from "../recordList";
-import type { ComposePreset } from "../routes";
+import { deleteRecord, listLiveRecords } from "../../../data/records";
+import { tagNameMap } from "../../../data/tags";
+import { exportNotebook } from "../../../exchange/ui/exportFile";
+import { ReferencePage } from "../../../kb/ui/ReferencePage";
+import { NumbersPage } from "../../../lottery/ui/NumbersPage";
+import { PredictionsPage } from "../../../lottery/ui/PredictionsPage";
+import { openPredictionLevels } from "../../../lottery/ui/usePredictionLevels";
+import { hostBridge } from "../../../platform/hostBridge";
+import { useDialog } from "../../components/DialogProvider";
+import { prepareRecordsQuery, useRecordsQuery } from "../../components/useAsync";
+import { confirmLeave } from "../../navigation/navigator";
+import { browserLevelHistory } from "../../navigation/pageLevels";
+import { entriesOfKind, prepareRecordList, queryHits, recordsForSearch, type ListEntry } from "../list/recordList";
+import type { ComposePreset } from "../../navigation/routes";
 import {
   afterDelete,
   composeSaved,
@@ -31,13 +31,13 @@ import {
   tableRows,
   type WorkspaceSection,
   type WorkspaceState,
-} from "../workspaceTable";
-import { SettingsPage } from "./SettingsPage";
-import { DataSection } from "./workspace/DataSection";
-import { ComposeOverlay, ImportOverlay } from "./workspace/Overlays";
-import { RecordDrawer } from "./workspace/RecordDrawer";
-import { SideColumn } from "./workspace/SideColumn";
-import { TitleBar } from "./workspace/TitleBar";
+} from "./workspaceTable";
+import { SettingsPage } from "../settings/SettingsPage";
+import { DataSection } from "./DataSection";
+import { ComposeOverlay, ImportOverlay } from "./Overlays";
+import { RecordDrawer } from "./RecordDrawer";
+import { SideColumn } from "./SideColumn";
+import { TitleBar } from "./TitleBar";
 import "./WorkspacePage.css";
 
 /** The live records and the tag names, read together and replaced together. */

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { BACK_CHECK_MS, createNavigator, type HistoryPort } from "./navigation";
+import { BACK_CHECK_MS, createNavigator, type HistoryPort } from "./navigator";
 
 /** A history of fragments (each entry with its state) and a cursor, as a browser tab keeps it; timers run on demand. */
 class FakeHistory implements HistoryPort {

@@ -1,10 +1,10 @@
 import { describe, expect, it } from "vitest";
-import type { Record } from "../data/record";
-import { compareRecords } from "../data/recordOrder";
-import { groupSearchHits } from "../kb/search";
-import type { SearchKindFilter } from "../kb/searchFilters";
-import { parseDrawMention } from "../lottery/drawMention";
-import { storedRecord } from "../../tests/fixtures/records";
+import type { Record } from "../../../data/record";
+import { compareRecords } from "../../../data/recordOrder";
+import { groupSearchHits } from "../../../kb/search";
+import type { SearchKindFilter } from "../../../kb/searchFilters";
+import { parseDrawMention } from "../../../lottery/drawMention";
+import { storedRecord } from "../../../../tests/fixtures/records";
 import {
   changeListFilters,
   createListViewMemory,

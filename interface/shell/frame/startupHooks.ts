@@ -2,8 +2,8 @@
  * The start-up steps that belong to other parts of the interface. Each is called
  * in its place by `startInterface`; the owning part fills in its body.
  */
-import { seedBuiltinData as seedPresetData } from "../builtin/seed";
-import { pageBackup } from "../exchange/pageBackup";
+import { seedBuiltinData as seedPresetData } from "../../builtin/seed";
+import { pageBackup } from "../../exchange/pageBackup";
 
 /**
  * Puts the built-in dataset into storage once per dataset version; never fails.

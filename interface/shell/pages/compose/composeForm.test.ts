@@ -1,5 +1,5 @@
 import { afterAll, describe, expect, it } from "vitest";
-import { storedRecord } from "../../tests/fixtures/records";
+import { storedRecord } from "../../../../tests/fixtures/records";
 import {
   chooseKind,
   chooseRole,

@@ -1,5 +1,5 @@
 import { useEffect, useState } from "preact/hooks";
-import { anyFormOnScreen, onFormsOnScreenChanged, showFormOnScreen } from "../formsOnScreen";
+import { anyFormOnScreen, onFormsOnScreenChanged, showFormOnScreen } from "./formsOnScreen";
 
 /**
  * Counts the calling form as on screen while it is mounted (and `shown`), so that

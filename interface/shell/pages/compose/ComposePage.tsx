@@ -1,10 +1,10 @@
 import type { JSX } from "preact";
 import { useEffect, useRef, useState } from "preact/hooks";
-import { getLiveRecord, saveRecord } from "../../data/records";
-import { todayText } from "../../data/time";
-import { TrigramRing } from "../../kb/ui/TrigramRing";
-import { drawRoles, type DrawRole, type LotteryKindKey } from "../../lottery/kinds";
-import { twoDigits } from "../../lottery/twoDigits";
+import { getLiveRecord, saveRecord } from "../../../data/records";
+import { todayText } from "../../../data/time";
+import { TrigramRing } from "../../../kb/ui/TrigramRing";
+import { drawRoles, type DrawRole, type LotteryKindKey } from "../../../lottery/kinds";
+import { twoDigits } from "../../../lottery/twoDigits";
 import {
   chooseKind,
   chooseRole,
@@ -18,16 +18,16 @@ import {
   savedComposeForm,
   sourceHint,
   type ComposeState,
-} from "../composeForm";
-import { useDialog } from "../components/DialogProvider";
-import { Field } from "../components/Field";
-import { useFormOnScreen } from "../components/formOnScreen";
-import { KindChips } from "../components/KindChips";
-import { NumberBox } from "../components/NumberBox";
-import { SegmentedControl } from "../components/SegmentedControl";
-import { TopBar } from "../components/TopBar";
-import { goBack, navigate, setLeaveGuard } from "../navigation";
-import type { ComposePreset } from "../routes";
+} from "./composeForm";
+import { useDialog } from "../../components/DialogProvider";
+import { Field } from "../../components/Field";
+import { useFormOnScreen } from "../../components/useFormsOnScreen";
+import { KindChips } from "../../components/KindChips";
+import { NumberBox } from "../../components/NumberBox";
+import { SegmentedControl } from "../../components/SegmentedControl";
+import { TopBar } from "../../components/TopBar";
+import { goBack, navigate, setLeaveGuard } from "../../navigation/navigator";
+import type { ComposePreset } from "../../navigation/routes";
 import "./ComposePage.css";
 
 const roleOptions = drawRoles.map((role) => ({ value: role.key, label: role.label }));

@@ -1,8 +1,8 @@
 import { useEffect, useState } from "preact/hooks";
-import { backupConfigured, backupStatusText } from "../../exchange/backupClient";
-import { BACKUP_EVENT, backupConfig, pageBackup, pageBackupState } from "../../exchange/pageBackup";
-import { saveExportFile } from "../../exchange/ui/exportFile";
-import { BACKUP_FAILED, backupRunMessage } from "../settingsPage";
+import { backupConfigured, backupStatusText } from "../../../exchange/backupClient";
+import { BACKUP_EVENT, backupConfig, pageBackup, pageBackupState } from "../../../exchange/pageBackup";
+import { saveExportFile } from "../../../exchange/ui/exportFile";
+import { BACKUP_FAILED, backupRunMessage } from "./settingsPage";
 import { SettingsLink, SettingsRow } from "./SettingsRows";
 
 /** The state, read again on every "lanxi:backup" event and whenever the window regains focus. */

@@ -1,4 +1,4 @@
-import { hostBridge } from "../platform/hostBridge";
+import { hostBridge } from "../../platform/hostBridge";
 import { isSubPage, parseRoute, routeAddress, samePage, tabOf, type Route, type Tab } from "./routes";
 
 /** The browser facilities the navigation needs; tests stand in for them. */

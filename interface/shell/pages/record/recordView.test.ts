@@ -1,7 +1,7 @@
 import { afterAll, describe, expect, it } from "vitest";
-import type { Record } from "../data/record";
-import { compareRecords } from "../data/recordOrder";
-import { storedRecord } from "../../tests/fixtures/records";
+import type { Record } from "../../../data/record";
+import { compareRecords } from "../../../data/recordOrder";
+import { storedRecord } from "../../../../tests/fixtures/records";
 import { recordChips, recordView } from "./recordView";
 
 const originalZone = process.env.TZ;

@@ -1,5 +1,5 @@
-import { getRepository, hasIndexedDatabase } from "../data/getRepository";
-import type { RecordRepository } from "../data/repository";
+import { getRepository, hasIndexedDatabase } from "../../data/getRepository";
+import type { RecordRepository } from "../../data/repository";
 
 /** How long start-up waits for storage to open. */
 export const STORAGE_TIMEOUT_MS = 5000;

@@ -1,13 +1,13 @@
-import type { Record } from "../data/record";
-import { formatEnteredAt, formatMonthDay, formatWhen } from "../data/time";
-import type { SearchKindFilter, SearchRoleFilter } from "../kb/searchFilters";
-import type { DrawMention } from "../lottery/drawMention";
-import type { LotteryKindKey } from "../lottery/kinds";
-import { twoDigits } from "../lottery/twoDigits";
-import type { SearchHit } from "../kb/search";
-import type { ListEntry, RecordList } from "./recordList";
-import { drawNumbers, recordChips, type DrawNumber, type RecordChip } from "./recordView";
-import type { ComposePreset } from "./routes";
+import type { Record } from "../../../data/record";
+import { formatEnteredAt, formatMonthDay, formatWhen } from "../../../data/time";
+import type { SearchKindFilter, SearchRoleFilter } from "../../../kb/searchFilters";
+import type { DrawMention } from "../../../lottery/drawMention";
+import type { LotteryKindKey } from "../../../lottery/kinds";
+import { twoDigits } from "../../../lottery/twoDigits";
+import type { SearchHit } from "../../../kb/search";
+import type { ListEntry, RecordList } from "../list/recordList";
+import { drawNumbers, recordChips, type DrawNumber, type RecordChip } from "../record/recordView";
+import type { ComposePreset } from "../../navigation/routes";
 
 // What the desktop workspace derives from the live records and its state, apart from its components.
 

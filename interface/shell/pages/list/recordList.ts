@@ -1,13 +1,13 @@
-import type { Record } from "../data/record";
-import { formatMonthDay } from "../data/time";
-import { numberKeywordsIn } from "../kb/highlight";
-import { searchRecords, type SearchHit } from "../kb/search";
-import { searchKeywords } from "../kb/searchKeywords";
-import { mentionMatchesSearchFilters, searchKindFilters, searchRoleFilters, type SearchKindFilter, type SearchRoleFilter } from "../kb/searchFilters";
-import { parseDrawMention, type DrawMention } from "../lottery/drawMention";
-import { kindKeyOfLabel, type LotteryKindKey } from "../lottery/kinds";
-import { twoDigits } from "../lottery/twoDigits";
-import { drawNumbers, type DrawNumber } from "./recordView";
+import type { Record } from "../../../data/record";
+import { formatMonthDay } from "../../../data/time";
+import { numberKeywordsIn } from "../../../kb/highlight";
+import { searchRecords, type SearchHit } from "../../../kb/search";
+import { searchKeywords } from "../../../kb/searchKeywords";
+import { mentionMatchesSearchFilters, searchKindFilters, searchRoleFilters, type SearchKindFilter, type SearchRoleFilter } from "../../../kb/searchFilters";
+import { parseDrawMention, type DrawMention } from "../../../lottery/drawMention";
+import { kindKeyOfLabel, type LotteryKindKey } from "../../../lottery/kinds";
+import { twoDigits } from "../../../lottery/twoDigits";
+import { drawNumbers, type DrawNumber } from "../record/recordView";
 
 // What the record list page 观象 derives from the live records and its filters, apart from the page.
 

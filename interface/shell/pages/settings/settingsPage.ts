@@ -1,5 +1,5 @@
-import { isLive, isStressId, type ReadonlyRecord } from "../data/record";
-import type { BackupResult } from "../exchange/backupClient";
+import { isLive, isStressId, type ReadonlyRecord } from "../../../data/record";
+import type { BackupResult } from "../../../exchange/backupClient";
 
 // What the settings page says after each of its actions, and what it counts; the page
 // renders these and runs the record operations.

@@ -1,5 +1,5 @@
-import { readStoredText, writeStoredText } from "../platform/webStorage";
-import { AppInfo } from "../data/appInfo";
+import { readStoredText, writeStoredText } from "../../platform/webStorage";
+import { AppInfo } from "../../data/appInfo";
 
 export type ThemeId = "shouhui" | "jin" | "zhi" | "pu";
 export type SizeId = "normal" | "large" | "xlarge" | "xxlarge";

@@ -1,11 +1,11 @@
-import type { OccurredPrecision, Record, RecordInput } from "../data/record";
-import { dateTimeToInstant, instantToInputs } from "../data/time";
-import { codePointLength, MAX_CONTENT_LENGTH } from "../data/validation";
-import { mentionRole, parseDrawMention, singleDrawText } from "../lottery/drawMention";
-import { kindKeyFor, lotteryKind, numberRange, type DrawRole, type LotteryKindKey } from "../lottery/kinds";
-import { twoDigits } from "../lottery/twoDigits";
-import { numberBoxText } from "./numberBoxText";
-import type { ComposePreset } from "./routes";
+import type { OccurredPrecision, Record, RecordInput } from "../../../data/record";
+import { dateTimeToInstant, instantToInputs } from "../../../data/time";
+import { codePointLength, MAX_CONTENT_LENGTH } from "../../../data/validation";
+import { mentionRole, parseDrawMention, singleDrawText } from "../../../lottery/drawMention";
+import { kindKeyFor, lotteryKind, numberRange, type DrawRole, type LotteryKindKey } from "../../../lottery/kinds";
+import { twoDigits } from "../../../lottery/twoDigits";
+import { numberBoxText } from "../../components/numberBoxText";
+import type { ComposePreset } from "../../navigation/routes";
 
 // The compose page's state and every decision it makes, apart from the page.
 

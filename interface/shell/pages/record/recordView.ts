@@ -1,10 +1,10 @@
-import type { Record } from "../data/record";
-import { sourceIndex } from "../data/recordOrder";
-import { formatEnteredAt, formatWhen } from "../data/time";
-import { guaNameById, symbolNameById } from "../kb/lookups";
-import { parseDrawMention, type DrawMention } from "../lottery/drawMention";
-import { kindKeyFor, type LotteryKindKey } from "../lottery/kinds";
-import { twoDigits } from "../lottery/twoDigits";
+import type { Record } from "../../../data/record";
+import { sourceIndex } from "../../../data/recordOrder";
+import { formatEnteredAt, formatWhen } from "../../../data/time";
+import { guaNameById, symbolNameById } from "../../../kb/lookups";
+import { parseDrawMention, type DrawMention } from "../../../lottery/drawMention";
+import { kindKeyFor, type LotteryKindKey } from "../../../lottery/kinds";
+import { twoDigits } from "../../../lottery/twoDigits";
 
 // What the record page derives from one record, apart from the page.
 
