@@ -1,6 +1,6 @@
 import { deploymentSuffix } from "../../data/appInfo";
 import { hostBridge } from "../../platform/hostBridge";
-import { offlineWorkerAddress } from "../offline/offlineRegistration";
+import { offlineWorkerAddress } from "./offlineRegistration";
 
 /**
  * Registers the offline worker of the browser build once the page has loaded, where
