@@ -66,6 +66,7 @@ lint: deps lint-cpp
 	npx tsc --noEmit -p .
 	npx eslint .
 	npx prettier --check --log-level warn "**/*.{ts,tsx,js,mjs}"
+	node tools/doc-paths.mjs docs/architecture.md
 
 # The C++ sources against .clang-format.
 lint-cpp:
