@@ -29,7 +29,7 @@ test.describe("a fresh installation's own export", () => {
   test("merged back, twice, reports every record and prediction unchanged and changes nothing", async ({ page }) => {
     await page.goto("/#/settings");
     const download = page.waitForEvent("download");
-    await page.getByRole("button", { name: "存成文件" }).click();
+    await page.locator(".settings-row", { hasText: "导出" }).getByRole("button", { name: "存成文件" }).click();
     const text = readFileSync(await (await download).path(), "utf8");
     await expect(page.getByRole("status")).toHaveText(/^已导出 lanxi-\d{8}-\d{4}\.json（1189 条，含已删除的）$/);
     const predictionsBefore = await page.evaluate(() => [localStorage.getItem("lanxi.predictions.v1"), localStorage.getItem("lanxi.prediction-choices.v1")]);
