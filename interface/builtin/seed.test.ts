@@ -98,6 +98,25 @@ describe("seedBuiltinData in a formal build", () => {
     expect(flags.entries.get("lanxi.predictions.v1")).toBe(predictionsText);
   });
 
+  test("seeding again over the same records (its flags lost) writes nothing and sets the flags again", async () => {
+    await seedBuiltinData(context);
+    const storedText = JSON.stringify(await store.all());
+    flags.entries.clear();
+    await seedBuiltinData(context);
+    expect(store.writes).toBe(1);
+    expect(JSON.stringify(await store.all())).toBe(storedText);
+    expect(flags.entries.get(recordsFlag)).toBe("1");
+    // A preset record edited since is put back, as a new dataset would be.
+    const edited = await store.get("stress.builtin.0001");
+    if (!edited) throw new Error("stress.builtin.0001 was not seeded");
+    await store.put({ ...edited, content: "改过的" });
+    flags.entries.clear();
+    store.writes = 0;
+    await seedBuiltinData(context);
+    expect(store.writes).toBe(1);
+    expect((await store.get("stress.builtin.0001"))?.content).not.toBe("改过的");
+  });
+
   test("drops untouched samples and keeps the user's own records, live and deleted", async () => {
     const own = Array.from({ length: 50 }, (_, index) => userRecord(index));
     await store.putMany([...own, sample(0), sample(4), sample(8)]);
