@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { DialogQueue, dialogKeyAction, dialogTexts, nextFocusIndex, type DialogFocus, type DialogKind, type KeyAction } from "./dialogQueue";
+import { DISMISSED, DialogQueue, dialogKeyAction, dialogTexts, nextFocusIndex, type DialogFocus, type DialogKind, type KeyAction } from "./dialogQueue";
 
 /** The shown request; a test that expects one fails here when there is none. */
 function shown(queue: DialogQueue) {
@@ -48,6 +48,13 @@ describe("DialogQueue", () => {
     expect([await confirmed, await typed, await dismissed, await alerted]).toEqual([false, "", null, undefined]);
   });
 
+  it("a decision tells the cancel button from a dismissal, which confirm and prompt read as their no", async () => {
+    const queue = new DialogQueue();
+    const answers = [queue.decide("?"), queue.decide("?"), queue.decide("?"), queue.confirm("?"), queue.prompt("?")];
+    for (const value of [true, false, DISMISSED, DISMISSED, DISMISSED]) queue.finish(shown(queue), value);
+    expect(await Promise.all(answers)).toEqual(["main", "cancel", "dismissed", false, null]);
+  });
+
   it("numbers requests from 0 and notifies subscribers", () => {
     const queue = new DialogQueue();
     let notified = 0;
@@ -80,8 +87,9 @@ describe("dialogTexts", () => {
 describe("dialogKeyAction", () => {
   const enter = { key: "Enter", isComposing: false, keyCode: 13 };
   it.each<[DialogKind, object, DialogFocus, KeyAction]>([
-    ["confirm", { key: "Escape", isComposing: false, keyCode: 27 }, "main", "cancel"],
-    ["alert", { key: "Escape", isComposing: false, keyCode: 27 }, "main", "cancel"],
+    ["confirm", { key: "Escape", isComposing: false, keyCode: 27 }, "main", "dismiss"],
+    ["confirm", { key: "Escape", isComposing: false, keyCode: 27 }, "cancel", "dismiss"],
+    ["alert", { key: "Escape", isComposing: false, keyCode: 27 }, "main", "dismiss"],
     ["confirm", enter, "cancel", "cancel"],
     ["prompt", enter, "cancel", "cancel"],
     ["confirm", enter, "main", "main"],

@@ -25,6 +25,15 @@ export interface DialogRequest {
   readonly answer: (value: unknown) => void;
 }
 
+/**
+ * The answer of a dialog closed without a button: Escape, or a press on the backdrop.
+ * A confirm reads it as false and a prompt as null; `decide` tells it apart.
+ */
+export const DISMISSED: unique symbol = Symbol("dismissed");
+
+/** How a confirm was closed: its main button, its cancel button, or neither (Escape, the backdrop). */
+export type DialogDecision = "main" | "cancel" | "dismissed";
+
 const DEFAULT_TITLES: { [kind in DialogKind]: string } = { confirm: "请确认", prompt: "请输入", alert: "提示" };
 
 /**
@@ -77,6 +86,11 @@ export class DialogQueue {
     return this.ask("confirm", message, "", options, (value) => value === true);
   }
 
+  /** A confirm whose answer says how it was closed, for a question where walking away is not a "no". */
+  decide(message: string, options: DialogOptions = {}): Promise<DialogDecision> {
+    return this.ask("confirm", message, "", options, (value) => (value === true ? "main" : value === DISMISSED ? "dismissed" : "cancel"));
+  }
+
   prompt(message: string, defaultValue = "", options: DialogOptions = {}): Promise<string | null> {
     return this.ask("prompt", message, defaultValue, options, (value) => (typeof value === "string" ? value : null));
   }
@@ -109,8 +123,8 @@ export class DialogQueue {
 /** Where the keyboard focus is inside a dialog. */
 export type DialogFocus = "input" | "cancel" | "main" | "other";
 
-/** What a key press does: answer with the main button, answer as cancelled, or nothing of ours. */
-export type KeyAction = "main" | "cancel" | "pass";
+/** What a key press does: answer with the main button, with the cancel button, close without either, or nothing of ours. */
+export type KeyAction = "main" | "cancel" | "dismiss" | "pass";
 
 /**
  * What Escape and Enter do in a dialog. Keys while an input method composes are
@@ -120,10 +134,11 @@ export type KeyAction = "main" | "cancel" | "pass";
  *
  * @example
  *   dialogKeyAction("confirm", { key: "Enter", isComposing: false, keyCode: 13 }, "cancel"); // "cancel"
+ *   dialogKeyAction("confirm", { key: "Escape", isComposing: false, keyCode: 27 }, "cancel"); // "dismiss"
  */
 export function dialogKeyAction(kind: DialogKind, key: { key: string; isComposing: boolean; keyCode: number }, focus: DialogFocus): KeyAction {
   if (key.isComposing || key.keyCode === 229) return "pass";
-  if (key.key === "Escape") return "cancel";
+  if (key.key === "Escape") return "dismiss";
   if (key.key !== "Enter") return "pass";
   if (focus === "cancel") return "cancel";
   if (kind === "prompt") return focus === "input" ? "main" : "pass";

@@ -116,9 +116,11 @@ export function ComposePage(props: { id?: string; preset?: ComposePreset; cancel
   useEffect(() => {
     if (!dirty) return;
     // The frame leaves once this answers true; it does its own navigation, so the save here only stores.
+    // Only "不保存" leaves without saving: Escape or the backdrop keeps the form and stays, as typed text must not go on one key.
     setLeaveGuard(async () => {
-      const keep = await dialog.confirm("还有未保存的修改，是否保存？", { confirmLabel: "保存并离开", cancelLabel: "不保存", flat: true });
-      return keep ? (await store()) !== null : true;
+      const answer = await dialog.decide("还有未保存的修改，是否保存？", { confirmLabel: "保存并离开", cancelLabel: "不保存", flat: true });
+      if (answer === "dismissed") return false;
+      return answer === "main" ? (await store()) !== null : true;
     });
     return () => setLeaveGuard(null);
   }, [dirty]);

@@ -63,8 +63,9 @@ export function BackupSection({ demo, say }: { demo: boolean; say: (text: string
           </SettingsLink>
         </SettingsRow>
         <SettingsRow label="下载最新备份">
-          {state.lastSuccessAt !== null && backupConfig.token !== "" ? (
-            <SettingsLink onPress={download} disabled={busy === "download"}>
+          {!configured || state.lastSuccessAt !== null ? (
+            // Without backup settings there is nothing to download, and the button says so by being off.
+            <SettingsLink onPress={download} disabled={!configured || busy === "download"}>
               {busy === "download" ? "下载中…" : "存成文件"}
             </SettingsLink>
           ) : (
@@ -76,7 +77,7 @@ export function BackupSection({ demo, say }: { demo: boolean; say: (text: string
         {demo ? "演示模式不会自动上传（避免每个访客都建一份）；可点「备份一次」手动验证。正式交付版每 7 天自动备份。" : "每 7 天自动备份一次。"}
         每个版本的 PC 与 App 备份分别保留最近 30 份；<strong>明文 JSON，不加密</strong>。恢复：下载最新备份 → 导入。
       </p>
-      {state.lastError !== null && (
+      {configured && state.lastError !== null && (
         <p class="settings-note is-failure" title={state.lastError}>
           上次失败：{BACKUP_FAILED}
         </p>
