@@ -1,0 +1,131 @@
+/**
+ * A service unit's sandbox, applied without systemd: what this machine can give the
+ * process itself (its user, capabilities and a mount namespace built as the unit
+ * asks), and the names of the settings that only systemd can apply (its seccomp filters
+ * and the service manager's own work).
+ *
+ * @example
+ *   const sandbox = unitSandbox(readFileSync("lanxi-server.service", "utf8"));
+ *   spawn("unshare", ["--mount", "--uts", "--propagation", "private", "--", "chroot", root, "sh", "-c", sandbox.script]);
+ *   sandbox.needsSystemd; // ["SystemCallFilter=@system-service", …]
+ */
+export interface UnitSandbox {
+  /** A shell script for root in fresh mount and UTS namespaces, ending in the unit's ExecStart. */
+  script: string;
+  /** The settings applied, as the unit writes them. */
+  applied: string[];
+  /** The settings this script cannot apply without systemd, as the unit writes them. */
+  needsSystemd: string[];
+}
+
+/** The [Service] settings of a unit, in order (a repeated key keeps each line). */
+export function serviceSettings(unit: string): [string, string][] {
+  const section = /^\[Service\]\n([\s\S]*?)(?=^\[|(?![\s\S]))/m.exec(unit)?.[1] ?? "";
+  return section
+    .split("\n")
+    .filter((line) => line.trim() && !line.startsWith("#"))
+    .map((line) => line.split(/=(.*)/s, 2) as [string, string]);
+}
+
+// What each setting becomes here. A setting that is in none of these tables fails the
+// test: a new line in the unit must be applied here or named as systemd's.
+const mounts: Record<string, (value: string, settings: Map<string, string>) => string[]> = {
+  PrivateTmp: () => ["mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs /tmp", "mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs /var/tmp"],
+  ProtectHome: () => ["for home in /home /root /run/user; do [ ! -d $home ] || mount -t tmpfs -o ro,mode=000 tmpfs $home; done"],
+  // A /dev of the pseudo-devices alone, as systemd makes it.
+  PrivateDevices: () => [
+    "umount -l /dev",
+    "mount -t tmpfs -o mode=755,nosuid,noexec tmpfs /dev",
+    ...[
+      ["null", 1, 3],
+      ["zero", 1, 5],
+      ["full", 1, 7],
+      ["random", 1, 8],
+      ["urandom", 1, 9],
+      ["tty", 5, 0],
+    ].map(([name, major, minor]) => `mknod -m 666 /dev/${name} c ${major} ${minor}`),
+    "mkdir /dev/shm /dev/pts && mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs /dev/shm",
+  ],
+  // Its own /proc, in which other processes and the kernel's files are absent.
+  ProtectProc: (value, settings) => [
+    `umount -l /proc && mount -t proc -o nosuid,nodev,noexec,hidepid=${value}${settings.get("ProcSubset") === "pid" ? ",subset=pid" : ""} proc /proc`,
+  ],
+  ProcSubset: () => [],
+  // A read-only /sys, with the control groups left out of it.
+  ProtectKernelTunables: () => ["umount -l /sys && mount -t sysfs -o ro,nosuid,nodev,noexec sysfs /sys"],
+  ProtectControlGroups: () => [],
+  StateDirectory: (value, settings) => [
+    `install -d -o ${settings.get("User")} -g ${settings.get("Group")} -m ${settings.get("StateDirectoryMode") ?? "0755"} /var/lib/${value}`,
+    `mount --bind /var/lib/${value} /var/lib/${value}`,
+  ],
+  StateDirectoryMode: () => [],
+  // Last: everything but the mounts made above becomes read-only.
+  ProtectSystem: (value) => {
+    if (value !== "strict") throw new Error(`ProtectSystem=${value}: only strict is applied here`);
+    return ["mount -o remount,bind,ro /"];
+  },
+  // The namespaces this script runs in.
+  PrivateMounts: () => [],
+  ProtectHostname: () => [],
+};
+const credentials: Record<string, (value: string) => string[]> = {
+  User: (value) => [`--reuid=${value}`],
+  Group: (value) => [`--regid=${value}`],
+  SupplementaryGroups: (value) => [`--groups=${value.split(/\s+/).join(",")}`],
+  NoNewPrivileges: () => ["--no-new-privs"],
+  CapabilityBoundingSet: (value) => {
+    if (value !== "") throw new Error(`CapabilityBoundingSet=${value}: only the empty set is applied here`);
+    return ["--bounding-set=-all", "--inh-caps=-all"];
+  },
+};
+// The service manager's own work: starting, restarting and stopping the process.
+const managerOnly = new Set(["Type", "ExecStart", "Restart", "RestartSec", "TimeoutStopSec"]);
+// systemd's seccomp filters, and what it does beside them, which a shell cannot set.
+const systemdOnly = new Set([
+  "SystemCallFilter",
+  "SystemCallArchitectures",
+  "RestrictAddressFamilies",
+  "RestrictNamespaces",
+  "RestrictRealtime",
+  "RestrictSUIDSGID",
+  "LockPersonality",
+  "MemoryDenyWriteExecute",
+  "ProtectKernelModules",
+  "ProtectKernelLogs",
+  "ProtectClock",
+  "RemoveIPC",
+]);
+
+export function unitSandbox(unit: string): UnitSandbox {
+  const settings = serviceSettings(unit);
+  const values = new Map(settings);
+  const applied: string[] = [];
+  const needsSystemd: string[] = [];
+  const mountLines: string[] = [];
+  let lastMount: string[] = [];
+  const setpriv: string[] = [];
+  let umask: string | undefined;
+  for (const [key, value] of settings) {
+    const line = `${key}=${value}`;
+    if (key in mounts) {
+      const lines = mounts[key]?.(value, values) ?? [];
+      if (key === "ProtectSystem") lastMount = lines;
+      else mountLines.push(...lines);
+      applied.push(line);
+    } else if (key in credentials) {
+      setpriv.push(...(credentials[key]?.(value) ?? []));
+      applied.push(line);
+    } else if (key === "UMask") {
+      umask = value;
+      applied.push(line);
+    } else if (systemdOnly.has(key)) {
+      needsSystemd.push(line);
+    } else if (!managerOnly.has(key)) {
+      throw new Error(`${line}: the package test neither applies it nor knows it as systemd's`);
+    }
+  }
+  const execStart = values.get("ExecStart");
+  if (!execStart) throw new Error("the unit has no ExecStart");
+  const script = ["set -e", ...mountLines, ...lastMount, ...(umask ? [`umask ${umask}`] : []), `exec setpriv ${setpriv.join(" ")} -- ${execStart}`].join("\n");
+  return { script, applied, needsSystemd };
+}
