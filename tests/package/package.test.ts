@@ -10,6 +10,7 @@ import { version } from "../../package.json";
 import { control, debianVersion, packageFile, unpack } from "./packages";
 
 const appId = "com.chengchuan.mingjian";
+const checkout = join(import.meta.dirname, "../..");
 
 /** What a tool says and whether it was content, for the checks that run Debian's validators. */
 function run(command: string, args: string[], options: { timeout?: number } = {}): { status: number | null; output: string } {
@@ -63,6 +64,14 @@ describe("the desktop package chengchuan-mingjian", () => {
       expect(pngSize(icon)).toEqual({ width: size, height: size });
     }
     expect(readFileSync(join(root, `usr/share/icons/hicolor/scalable/apps/${appId}.svg`), "utf8")).toContain("<svg");
+  });
+
+  test("the format document the import page names is in the package's documentation under that name", () => {
+    const named = /格式见 (docs\/[^"]+\.md)/.exec(readFileSync(join(checkout, "interface/exchange/ui/ImportWizard.tsx"), "utf8"))?.[1] ?? "";
+    const documentation = join(root, "usr/share/doc/chengchuan-mingjian");
+    expect(readFileSync(join(documentation, named), "utf8")).toBe(readFileSync(join(checkout, named), "utf8"));
+    // The document links its JSON Schema as a file beside it.
+    expect(JSON.parse(readFileSync(join(documentation, "docs/lanxi-kb-v1.schema.json"), "utf8"))).toHaveProperty("$schema");
   });
 
   test("its dependencies are computed, with glib-networking depended on and the CJK font recommended", () => {
@@ -125,6 +134,11 @@ describe("the server package lanxi-server", () => {
     expect(config).toMatchObject({ data_dir: "/var/lib/lanxi-server", token_file: "/etc/lanxi-server/tokens.txt" });
     expect(existsSync(join(root, config.editing.static_dir.slice(1), "viewer.html"))).toBe(true);
     expect(control(file, "Depends")).toMatch(/^adduser, ssl-cert, .*libssl3/);
+    // The unit's documentation links name the package's own manual page and README.
+    const documentation = /^Documentation=(.*)$/m.exec(unit)?.[1]?.split(" ") ?? [];
+    expect(documentation).toEqual(["man:lanxi-server(1)", "file:///usr/share/doc/lanxi-server/README.md"]);
+    expect(existsSync(join(root, "usr/share/man/man1/lanxi-server.1.gz"))).toBe(true);
+    expect(readFileSync(join(root, "usr/share/doc/lanxi-server/README.md"), "utf8")).toBe(readFileSync(join(checkout, "packaging/server/README.md"), "utf8"));
   });
 
   test("ships no token: the example file holds only comments and no token file is packaged", () => {
@@ -227,7 +241,7 @@ describe("both packages, as a Debian maintainer checks them", () => {
       // A program that does not know --help opens its window instead; it is stopped then.
       const env = { ...process.env, XDG_DATA_HOME: home, XDG_CACHE_HOME: home };
       const help = spawnSync(installed(name, `usr/bin/${name}`), ["--help"], { encoding: "utf8", timeout: 10_000, env });
-      expect(help.status, `${name} --help: ${help.stdout}${help.stderr}`).toBe(0);
+      expect(help.status, `${name} --help ended with ${help.status ?? help.signal}: ${help.stdout}${help.stderr}`).toBe(0);
       const manual = gunzipSync(readFileSync(installed(name, `usr/share/man/man1/${name}.1.gz`))).toString("utf8");
       const options = helpOptions(help.stdout);
       expect(Object.keys(options)).toEqual(expect.arrayContaining(["--help", "--version"]));
@@ -245,7 +259,7 @@ describe("lanxi-server's command line", () => {
     root = unpack(packageFile("lanxi-server"));
     folder = mkdtempSync(join(tmpdir(), "lanxi-server-cli-"));
     writeFileSync(join(folder, "tokens.txt"), "backup lanxibk-0123456789abcdef0123456789abcdef\n");
-    execFileSync("bash", [join(import.meta.dirname, "../../tools/dev-certificate.sh"), join(folder, "tls")], { stdio: "ignore" });
+    execFileSync("bash", [join(checkout, "tools/dev-certificate.sh"), join(folder, "tls")], { stdio: "ignore" });
   });
   afterAll(() => {
     rmSync(root, { recursive: true, force: true });
