@@ -34,12 +34,13 @@ mount --rbind /sys "$0/root/sys"
 mount -t tmpfs tmpfs "$0/root/run"
 mount -t tmpfs tmpfs "$0/root/tmp"
 echo ready
-exec sleep infinity`;
+exec cat >/dev/null`;
 
 export async function overlayRoot(): Promise<OverlayRoot> {
   const folder = mkdtempSync(join(tmpdir(), "lanxi-overlay-"));
+  // The namespace lives as long as its holder, which ends with this process's pipe to it.
   const holder = spawn("unshare", ["--mount", "--propagation", "private", "--", "sh", "-c", layer, folder], {
-    stdio: ["ignore", "pipe", "pipe"],
+    stdio: ["pipe", "pipe", "pipe"],
   });
   let complaints = "";
   holder.stderr?.on("data", (chunk: Buffer) => (complaints += chunk.toString()));
