@@ -20,13 +20,15 @@ server_test_packages=(
 # What building the desktop host needs, with the interface (Node.js, below).
 desktop_packages=(
   pkg-config
-  libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev glib-networking
+  libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
   libbrotli-dev
   # The icons rendered from host/icons/icon.svg.
   librsvg2-bin
 )
 desktop_test_packages=(
   clang-format libbenchmark-dev
+  # WebKit's TLS, for the host's https in the tests (a dependency of the installed package).
+  glib-networking
   chromium webkit2gtk-driver xvfb xauth dbus dbus-x11 x11-utils libglib2.0-bin procps strace
   # Chromium and WebKit draw the interface's Chinese with it in tests and screenshots.
   fonts-noto-cjk

@@ -141,6 +141,13 @@ describe("the server package lanxi-server", () => {
     expect(readFileSync(join(root, "usr/share/doc/lanxi-server/README.md"), "utf8")).toBe(readFileSync(join(checkout, "packaging/server/README.md"), "utf8"));
   });
 
+  test("systemd-analyze security rates the unit's exposure at most 2.0", () => {
+    const unit = join(root, "lib/systemd/system/lanxi-server.service");
+    const security = run("systemd-analyze", ["security", "--offline=yes", unit]);
+    const exposure = /Overall exposure level for lanxi-server\.service: ([\d.]+)/.exec(security.output)?.[1];
+    expect(Number(exposure), security.output).toBeLessThanOrEqual(2.0);
+  });
+
   test("ships no token: the example file holds only comments and no token file is packaged", () => {
     const example = readFileSync(join(root, "usr/share/doc/lanxi-server/examples/tokens.txt.example"), "utf8");
     expect(example.split("\n").filter((line) => line.trim() && !line.startsWith("#"))).toEqual([]);
