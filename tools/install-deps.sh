@@ -40,6 +40,8 @@ desktop_test_packages=(
   systemd
   # make test-package: what the server package depends on, installed into a scratch root.
   adduser ssl-cert
+  # make test-package: the unit's system-call allow-list loaded as a seccomp filter.
+  python3-seccomp
 )
 
 mode="${1:-}"

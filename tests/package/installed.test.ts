@@ -57,7 +57,7 @@ describe.skipIf(!mountNamespaces)("the packages installed with dpkg", () => {
       }
     });
 
-    test("starts as its own user, without capabilities, on a read-only system", async () => {
+    test("starts as its own user, without capabilities, under its system-call filter, on a read-only system", async () => {
       // What an administrator does after installing, as the README says: the port (a free
       // one here), an edit token and the editing service switched on.
       const config = JSON.parse(root.run("cat", ["/etc/lanxi-server/server.json"]));
@@ -65,7 +65,7 @@ describe.skipIf(!mountNamespaces)("the packages installed with dpkg", () => {
       root.run("sh", ["-c", "cat > /etc/lanxi-server/server.json"], JSON.stringify(edited));
       root.run("sh", ["-c", "cat >> /etc/lanxi-server/tokens.txt"], "edit lanxied-0123456789abcdef0123456789abcdef\n");
 
-      const sandbox = unitSandbox(root.run("cat", ["/lib/systemd/system/lanxi-server.service"]));
+      const sandbox = unitSandbox(root.run("cat", ["/lib/systemd/system/lanxi-server.service"]), root.run("systemd-analyze", ["syscall-filter"]));
       console.info(`按单元文件的设置运行：${sandbox.applied.join(" ")}\n没有 systemd 就用不上：${sandbox.needsSystemd.join(" ")}`);
       server = root.spawnIsolated("sh", ["-c", sandbox.script]);
       let complaints = "";
@@ -86,6 +86,7 @@ describe.skipIf(!mountNamespaces)("the packages installed with dpkg", () => {
       expect(status).toMatch(new RegExp(`^Uid:\\s+${uid}\\s+${uid}\\s+${uid}\\s+${uid}$`, "m"));
       expect(status).toMatch(/^CapBnd:\s+0+$/m);
       expect(status).toMatch(/^NoNewPrivs:\s+1$/m);
+      expect(status).toMatch(/^Seccomp:\s+2$/m);
       const mounts = readFileSync(`/proc/${server.pid}/mountinfo`, "utf8").split("\n");
       expect(mounts.find((line) => line.split(" ")[4] === "/")).toMatch(/ ro[, ]/);
       ca = root.run("cat", [snakeoil.certificate]);

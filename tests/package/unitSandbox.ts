@@ -1,11 +1,12 @@
 /**
  * A service unit's sandbox, applied without systemd: what this machine can give the
- * process itself (its user, capabilities and a mount namespace built as the unit
- * asks), and the names of the settings that only systemd can apply (its seccomp filters
- * and the service manager's own work).
+ * process itself (its user, capabilities, a mount namespace built as the unit asks, and
+ * its system-call allow-list as a seccomp filter through python3-seccomp), and the names
+ * of the settings that only systemd can apply (its other seccomp rules, which look at a
+ * call's arguments).
  *
  * @example
- *   const sandbox = unitSandbox(readFileSync("lanxi-server.service", "utf8"));
+ *   const sandbox = unitSandbox(readFileSync("lanxi-server.service", "utf8"), execFileSync("systemd-analyze", ["syscall-filter"], { encoding: "utf8" }));
  *   spawn("unshare", ["--mount", "--uts", "--propagation", "private", "--", "chroot", root, "sh", "-c", sandbox.script]);
  *   sandbox.needsSystemd; // ["SystemCallFilter=@system-service", …]
  */
@@ -80,10 +81,8 @@ const credentials: Record<string, (value: string) => string[]> = {
 };
 // The service manager's own work: starting, restarting and stopping the process.
 const managerOnly = new Set(["Type", "ExecStart", "Restart", "RestartSec", "TimeoutStopSec"]);
-// systemd's seccomp filters, and what it does beside them, which a shell cannot set.
+// systemd's seccomp rules on arguments, and what it does beside them, not applied here.
 const systemdOnly = new Set([
-  "SystemCallFilter",
-  "SystemCallArchitectures",
   "RestrictAddressFamilies",
   "RestrictNamespaces",
   "RestrictRealtime",
@@ -96,7 +95,42 @@ const systemdOnly = new Set([
   "RemoveIPC",
 ]);
 
-export function unitSandbox(unit: string): UnitSandbox {
+/**
+ * The system calls of a `systemd-analyze syscall-filter` group, its nested groups expanded.
+ *
+ * @example
+ *   syscallsOf("@sync", "@sync\n    # Synchronize files and memory to storage\n    fsync\n    sync\n") // ["fsync", "sync"]
+ */
+export function syscallsOf(group: string, groups: string): string[] {
+  const members = new Map<string, string[]>();
+  let current: string[] = [];
+  for (const line of groups.split("\n")) {
+    if (line.startsWith("@")) members.set(line.trim(), (current = []));
+    else if (/^\s+[^#\s]/.test(line)) current.push(line.trim());
+  }
+  const expand = (name: string): string[] => {
+    const listed = members.get(name);
+    if (!listed) throw new Error(`no system-call group ${name}`);
+    return listed.flatMap((member) => (member.startsWith("@") ? expand(member) : [member]));
+  };
+  return [...new Set(expand(group))];
+}
+
+// Loads an allow-list as a seccomp filter for this architecture alone, then runs the
+// command: a call outside the list, or one of another architecture, kills the process,
+// as systemd's SystemCallFilter= and SystemCallArchitectures=native do.
+const seccompExec = `import os, sys, seccomp
+allowed, command = sys.argv[1].split(), sys.argv[2:]
+rules = seccomp.SyscallFilter(seccomp.KILL_PROCESS)
+for name in allowed:
+    try:
+        rules.add_rule(seccomp.ALLOW, name)
+    except (RuntimeError, ValueError):
+        pass  # not a system call of this architecture
+rules.load()
+os.execv(command[0], command)`;
+
+export function unitSandbox(unit: string, syscallGroups: string): UnitSandbox {
   const settings = serviceSettings(unit);
   const values = new Map(settings);
   const applied: string[] = [];
@@ -105,6 +139,7 @@ export function unitSandbox(unit: string): UnitSandbox {
   let lastMount: string[] = [];
   const setpriv: string[] = [];
   let umask: string | undefined;
+  const allowedCalls: string[] = [];
   for (const [key, value] of settings) {
     const line = `${key}=${value}`;
     if (key in mounts) {
@@ -114,6 +149,13 @@ export function unitSandbox(unit: string): UnitSandbox {
       applied.push(line);
     } else if (key in credentials) {
       setpriv.push(...(credentials[key]?.(value) ?? []));
+      applied.push(line);
+    } else if (key === "SystemCallFilter") {
+      if (value.startsWith("~")) throw new Error(`${line}: only allow-lists are applied here`);
+      allowedCalls.push(...value.split(/\s+/).flatMap((name) => (name.startsWith("@") ? syscallsOf(name, syscallGroups) : [name])));
+      applied.push(line);
+    } else if (key === "SystemCallArchitectures") {
+      if (value !== "native") throw new Error(`${line}: only native is applied here`);
       applied.push(line);
     } else if (key === "UMask") {
       umask = value;
@@ -126,6 +168,14 @@ export function unitSandbox(unit: string): UnitSandbox {
   }
   const execStart = values.get("ExecStart");
   if (!execStart) throw new Error("the unit has no ExecStart");
-  const script = ["set -e", ...mountLines, ...lastMount, ...(umask ? [`umask ${umask}`] : []), `exec setpriv ${setpriv.join(" ")} -- ${execStart}`].join("\n");
+  // The filter last, as systemd loads it: after the credentials are set.
+  const filter = allowedCalls.length ? `/usr/bin/python3 -c '${seccompExec}' '${allowedCalls.join(" ")}' ` : "";
+  const script = [
+    "set -e",
+    ...mountLines,
+    ...lastMount,
+    ...(umask ? [`umask ${umask}`] : []),
+    `exec setpriv ${setpriv.join(" ")} -- ${filter}${execStart}`,
+  ].join("\n");
   return { script, applied, needsSystemd };
 }
