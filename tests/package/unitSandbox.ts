@@ -8,7 +8,7 @@
  * @example
  *   const sandbox = unitSandbox(readFileSync("lanxi-server.service", "utf8"), execFileSync("systemd-analyze", ["syscall-filter"], { encoding: "utf8" }));
  *   spawn("unshare", ["--mount", "--uts", "--propagation", "private", "--", "chroot", root, "sh", "-c", sandbox.script]);
- *   sandbox.needsSystemd; // ["SystemCallFilter=@system-service", …]
+ *   sandbox.needsSystemd; // ["RestrictAddressFamilies=AF_INET AF_INET6 AF_UNIX", …]
  */
 export interface UnitSandbox {
   /** A shell script for root in fresh mount and UTS namespaces, ending in the unit's ExecStart. */
