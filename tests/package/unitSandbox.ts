@@ -1,9 +1,9 @@
 /**
  * A service unit's sandbox, applied without systemd: what this machine can give the
  * process itself (its user, capabilities, a mount namespace built as the unit asks, and
- * its system-call allow-list as a seccomp filter through python3-seccomp), and the names
- * of the settings that only systemd can apply (its other seccomp rules, which look at a
- * call's arguments).
+ * its system-call allow-list with the rules on memory mappings and address families as a
+ * seccomp filter through python3-seccomp), and the names of the settings that only
+ * systemd can apply here (its other rules on calls' arguments, and what it does beside).
  *
  * @example
  *   const sandbox = unitSandbox(readFileSync("lanxi-server.service", "utf8"), execFileSync("systemd-analyze", ["syscall-filter"], { encoding: "utf8" }));
@@ -83,12 +83,10 @@ const credentials: Record<string, (value: string) => string[]> = {
 const managerOnly = new Set(["Type", "ExecStart", "Restart", "RestartSec", "TimeoutStopSec"]);
 // systemd's seccomp rules on arguments, and what it does beside them, not applied here.
 const systemdOnly = new Set([
-  "RestrictAddressFamilies",
   "RestrictNamespaces",
   "RestrictRealtime",
   "RestrictSUIDSGID",
   "LockPersonality",
-  "MemoryDenyWriteExecute",
   "ProtectKernelModules",
   "ProtectKernelLogs",
   "ProtectClock",
@@ -116,17 +114,69 @@ export function syscallsOf(group: string, groups: string): string[] {
   return [...new Set(expand(group))];
 }
 
-// Loads an allow-list as a seccomp filter for this architecture alone, then runs the
-// command: a call outside the list, or one of another architecture, kills the process,
-// as systemd's SystemCallFilter= and SystemCallArchitectures=native do.
-const seccompExec = `import os, sys, seccomp
-allowed, command = sys.argv[1].split(), sys.argv[2:]
+/** A call allowed only for some values of one argument (under a mask), refused with an errno for the others. */
+interface ArgumentRule {
+  call: string;
+  arg: number;
+  mask?: number;
+  allow: number[];
+  deny: number[];
+  /** Refused too: every value above this one. */
+  denyAbove?: number;
+  errno: number;
+}
+
+// systemd's rules on arguments that this filter gives as well, as systemd writes them.
+const argumentRules: Record<string, (value: string) => ArgumentRule[]> = {
+  // No mapping both writable and executable, no mapping made executable later.
+  MemoryDenyWriteExecute: () => [
+    { call: "mmap", arg: 2, mask: 6, allow: [0, 2, 4], deny: [6], errno: 1 },
+    ...["mprotect", "pkey_mprotect"].map((call) => ({ call, arg: 2, mask: 4, allow: [0], deny: [4], errno: 1 })),
+    { call: "shmat", arg: 2, mask: 0o100000, allow: [0], deny: [0o100000], errno: 1 },
+  ],
+  // socket() of the listed families only; EAFNOSUPPORT for the others.
+  RestrictAddressFamilies: (value) => {
+    const numbers: Record<string, number> = { AF_UNIX: 1, AF_INET: 2, AF_INET6: 10 };
+    const allow = value.split(/\s+/).map((family) => {
+      const number = numbers[family];
+      if (number === undefined) throw new Error(`RestrictAddressFamilies: ${family} is not known here`);
+      return number;
+    });
+    const highest = Math.max(...allow);
+    const deny = [...Array(highest).keys()].filter((family) => !allow.includes(family));
+    return [{ call: "socket", arg: 0, allow, deny, denyAbove: highest, errno: 97 }];
+  },
+};
+
+// Loads the allow-list and the argument rules as a seccomp filter for this architecture
+// alone, then runs the command: a call outside the list, or one of another architecture,
+// kills the process, as systemd's SystemCallFilter= and SystemCallArchitectures=native do.
+// A call with argument rules gets no plain allowance, which would outrank them.
+const seccompExec = `import json, os, sys, seccomp
+spec, command = json.loads(sys.argv[1]), sys.argv[2:]
 rules = seccomp.SyscallFilter(seccomp.KILL_PROCESS)
-for name in allowed:
+def add(action, call, *args):
     try:
-        rules.add_rule(seccomp.ALLOW, name)
+        rules.add_rule(action, call, *args)
     except (RuntimeError, ValueError):
         pass  # not a system call of this architecture
+guarded = {rule["call"] for rule in spec["arguments"]}
+for call in spec["allow"]:
+    if call not in guarded:
+        add(seccomp.ALLOW, call)
+for rule in spec["arguments"]:
+    if rule["call"] not in spec["allow"]:
+        continue
+    def arg(value, rule=rule):
+        if "mask" in rule:
+            return seccomp.Arg(rule["arg"], seccomp.MASKED_EQ, rule["mask"], value)
+        return seccomp.Arg(rule["arg"], seccomp.EQ, value)
+    for value in rule["allow"]:
+        add(seccomp.ALLOW, rule["call"], arg(value))
+    for value in rule["deny"]:
+        add(seccomp.ERRNO(rule["errno"]), rule["call"], arg(value))
+    if "denyAbove" in rule:
+        add(seccomp.ERRNO(rule["errno"]), rule["call"], seccomp.Arg(rule["arg"], seccomp.GT, rule["denyAbove"]))
 rules.load()
 os.execv(command[0], command)`;
 
@@ -140,6 +190,7 @@ export function unitSandbox(unit: string, syscallGroups: string): UnitSandbox {
   const setpriv: string[] = [];
   let umask: string | undefined;
   const allowedCalls: string[] = [];
+  const guards: ArgumentRule[] = [];
   for (const [key, value] of settings) {
     const line = `${key}=${value}`;
     if (key in mounts) {
@@ -157,6 +208,9 @@ export function unitSandbox(unit: string, syscallGroups: string): UnitSandbox {
     } else if (key === "SystemCallArchitectures") {
       if (value !== "native") throw new Error(`${line}: only native is applied here`);
       applied.push(line);
+    } else if (key in argumentRules) {
+      guards.push(...(argumentRules[key]?.(value) ?? []));
+      applied.push(line);
     } else if (key === "UMask") {
       umask = value;
       applied.push(line);
@@ -169,7 +223,8 @@ export function unitSandbox(unit: string, syscallGroups: string): UnitSandbox {
   const execStart = values.get("ExecStart");
   if (!execStart) throw new Error("the unit has no ExecStart");
   // The filter last, as systemd loads it: after the credentials are set.
-  const filter = allowedCalls.length ? `/usr/bin/python3 -c '${seccompExec}' '${allowedCalls.join(" ")}' ` : "";
+  if (guards.length && !allowedCalls.length) throw new Error("argument rules are applied here only with a SystemCallFilter= allow-list");
+  const filter = allowedCalls.length ? `/usr/bin/python3 -c '${seccompExec}' '${JSON.stringify({ allow: allowedCalls, arguments: guards })}' ` : "";
   const script = [
     "set -e",
     ...mountLines,
