@@ -1,12 +1,16 @@
 // lanxi-server: the backup service and the editing service of 澄川札记.
 //
 //   lanxi-server --config server.json
+//
+// The usage below and the manual page (packaging/server/lanxi-server.1) list the same
+// options with the same words: the package test compares them.
 
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "backup_service.h"
 #include "config.h"
@@ -23,9 +27,30 @@ namespace {
 
 using namespace lanxi::server;
 
+constexpr std::string_view usage =
+    "用法：lanxi-server --config 配置文件.json\n"
+    "澄川札记的备份与在线编辑服务 v" LANXI_VERSION
+    "\n"
+    "\n"
+    "选项：\n"
+    "  --config 配置文件.json  读这个配置文件，启动服务\n"
+    "  --help                  显示这段说明，然后退出\n"
+    "  --version               显示版本，然后退出\n";
+
 int refuse(const std::string& message) {
   std::cerr << "lanxi-server: " << message << "\n";
   return 1;
+}
+
+int wrong_usage(const std::vector<std::string_view>& args) {
+  for (const auto arg : args) {
+    if (arg.starts_with("-") && arg != "--config") {
+      std::cerr << "lanxi-server: 不认识的选项：" << arg << "（用法见 lanxi-server --help）\n";
+      return 2;
+    }
+  }
+  std::cerr << "lanxi-server: 选项不对（用法见 lanxi-server --help）\n";
+  return 2;
 }
 
 int run(const Config& config) {
@@ -70,8 +95,16 @@ int run(const Config& config) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string_view usage = "用法：lanxi-server --config 配置文件.json";
-  if (argc != 3 || std::string_view(argv[1]) != "--config") return refuse(std::string(usage));
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "--help") {
+    std::cout << usage;
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::cout << "lanxi-server v" LANXI_VERSION "\n";
+    return 0;
+  }
+  if (args.size() != 2 || args[0] != "--config") return wrong_usage(args);
   std::signal(SIGPIPE, SIG_IGN);
 #ifdef __GLIBC__
   // Request bodies and their parsers come from mmap and go back to the system when
