@@ -21,6 +21,8 @@ desktop_packages=(
   fonts-noto-cjk
   # The icons rendered from host/icons/icon.svg, and the package's desktop files checked.
   librsvg2-bin desktop-file-utils appstream
+  # The desktop suite's window-system tests: real pointer drags and key presses, and a window manager.
+  xdotool openbox
 )
 
 servers_only=false

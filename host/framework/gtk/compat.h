@@ -14,3 +14,11 @@ inline void set_application_version([[maybe_unused]] GApplication* app, [[maybe_
   g_application_set_version(app, version);
 #endif
 }
+
+/// The X server paints a newly mapped window in its background colour before the
+/// toolkit draws a thing; GTK 3.22 deprecated setting it, yet nothing replaced it.
+inline void set_window_system_background(GdkWindow* window, const GdkRGBA& colour) {
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gdk_window_set_background_rgba(window, &colour);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+}
