@@ -52,14 +52,12 @@ int main(int argc, char** argv) {
                      gtk_selection_data_set_uris(data, list.data());
                    }),
                    nullptr);
-  g_signal_connect(area, "drag-failed", G_CALLBACK(+[](GtkWidget*, GdkDragContext*, GtkDragResult, gpointer) -> gboolean {
-                     finish("refused");
-                     return TRUE;
-                   }),
+  // No animation of a refused drag flying back: the outcome is all that counts.
+  g_signal_connect(area, "drag-failed",
+                   G_CALLBACK(+[](GtkWidget*, GdkDragContext*, GtkDragResult, gpointer) -> gboolean { return TRUE; }),
                    nullptr);
   g_signal_connect(area, "drag-end", G_CALLBACK(+[](GtkWidget*, GdkDragContext* context, gpointer) {
-                     // A refused drag already said so from drag-failed, which comes first.
-                     if (gdk_drag_drop_succeeded(context)) finish("dropped");
+                     finish(gdk_drag_drop_succeeded(context) ? "dropped" : "refused");
                    }),
                    nullptr);
   g_signal_connect(window, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean {
