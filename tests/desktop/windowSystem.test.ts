@@ -7,7 +7,8 @@ import { dirname, join } from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { waitForText, waitForTextMatching, workspaceShown } from "./pageScripts";
 import { type HostSession, startHost, userBinary } from "./webdriver";
-import { dragSource, frameProbe, pngPixels, waitFor, windowIcons, windowsTitled, xdotool } from "./windowSystem";
+import { pngPixels, windowIcons } from "../fixtures/windowIcons";
+import { dragSource, frameProbe, waitFor, windowsTitled, xdotool } from "./windowSystem";
 
 const TITLE = "澄川札记";
 
