@@ -1,6 +1,6 @@
 // The host as the desktop sees it: its icon, its first frames, its context menu
 // and files dropped on it from another program, through the X server itself.
-import { execFileSync, spawn } from "node:child_process";
+import { spawn } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
@@ -8,7 +8,7 @@ import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { waitForText, waitForTextMatching, workspaceShown } from "./pageScripts";
 import { type HostSession, startHost, userBinary } from "./webdriver";
 import { pngPixels, windowIcons } from "../fixtures/windowIcons";
-import { dragSource, frameProbe, waitFor, windowsTitled, xdotool } from "./windowSystem";
+import { dragSource, frameProbe, waitFor, windowGeometry, windowsTitled, xdotool } from "./windowSystem";
 
 const TITLE = "澄川札记";
 
@@ -87,15 +87,14 @@ describe("the first frames", () => {
 /** Where on the screen the middle of the page's element is. */
 async function screenPoint(host: HostSession, selector: string): Promise<[string, string]> {
   const [window] = windowsTitled(TITLE);
-  const origin = execFileSync("xwininfo", ["-id", window ?? ""], { encoding: "utf8" });
-  const read = (label: string) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(origin)?.[1] ?? NaN);
+  const origin = windowGeometry(window ?? "");
   const [x, y] = await host.run<[number, number]>(
     `const [selector, done] = arguments;
      const box = document.querySelector(selector).getBoundingClientRect();
      done([box.left + box.width / 2, box.top + box.height / 2]);`,
     selector,
   );
-  return [String(Math.round(read("Absolute upper-left X") + x)), String(Math.round(read("Absolute upper-left Y") + y))];
+  return [String(Math.round(origin.x + x)), String(Math.round(origin.y + y))];
 }
 
 describe("the context menu", () => {
@@ -168,9 +167,8 @@ describe("a file dragged from another program", () => {
     try {
       await waitFor(() => output.includes("ready"), "the drag source");
       const [from] = await waitFor(() => windowsTitled("拖放来源").length > 0 && windowsTitled("拖放来源"), "the drag source's window");
-      const start = execFileSync("xwininfo", ["-id", from ?? ""], { encoding: "utf8" });
-      const read = (label: string) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(start)?.[1] ?? NaN);
-      const [x, y] = [read("Absolute upper-left X") + 100, read("Absolute upper-left Y") + 60];
+      const start = windowGeometry(from ?? "");
+      const [x, y] = [start.x + 100, start.y + 60];
       xdotool("mousemove", String(x), String(y), "mousedown", "1");
       // In steps, as a hand moves: the toolkit starts a drag once the pointer has moved far enough.
       for (let step = 1; step <= 12; step++) {
