@@ -126,9 +126,12 @@ describe("the desktop package chengchuan-mingjian", () => {
         return /^\s*(0x[0-9a-f]+) "澄川札记": \("com\.chengchuan\.mingjian" "[^"]*"\)\s+1280x840/m.exec(tree)?.[1];
       });
       expect(execFileSync("xwininfo", ["-id", window], { encoding: "utf8" })).toContain("Map State: IsViewable");
-      // Installed, the window's icon comes from the icon theme, in the theme's sizes.
-      const icon48 = windowIcons(window).find(({ width }) => width === 48);
-      expect(icon48?.pixels).toEqual(pngPixels(join(root, `usr/share/icons/hicolor/48x48/apps/${appId}.png`)));
+      // Installed, the window's icon comes from the icon theme: each image is the theme's file of its size.
+      const icons = windowIcons(window);
+      expect(icons.length).toBeGreaterThan(0);
+      for (const { width, pixels } of icons) {
+        expect(pixels, `${width}x${width}`).toEqual(pngPixels(join(root, `usr/share/icons/hicolor/${width}x${width}/apps/${appId}.png`)));
+      }
       // The first start's built-in records reach the data file only through the page's
       // bridge: the embedded interface loaded and ran inside the installed binary.
       const store = join(home, "data", appId, "store.json");
