@@ -218,9 +218,12 @@ class GtkPlatformApplication final : public Application, public Windows {
                {},
                commands::Executor::main_loop,
                [this](const commands::Arguments&, const commands::Reply& reply) {
-                 auto found = m_windows.find("main");
-                 if (found != m_windows.end()) gtk_window_close(found->second->window());
+                 // Answered first: closing takes the page, and its bridge, along.
                  reply(commands::Answer::null());
+                 post_to_main_loop([this] {
+                   auto found = m_windows.find("main");
+                   if (found != m_windows.end()) gtk_window_close(found->second->window());
+                 });
                }});
     if (!m_chosen) return;
     table.add({"window.opened_file",
