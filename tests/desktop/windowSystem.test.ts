@@ -29,7 +29,7 @@ describe("the window's icon", () => {
 
 /** The frames the window shows from the moment it is mapped, as mean colours. */
 async function firstFrames(env: NodeJS.ProcessEnv): Promise<[number, number, number][]> {
-  const probe = spawn(frameProbe, [TITLE, "2500"], { stdio: ["ignore", "pipe", "ignore"] });
+  const probe = spawn(frameProbe, [TITLE, "1500"], { stdio: ["ignore", "pipe", "ignore"] });
   let output = "";
   probe.stdout.on("data", (chunk: Buffer) => (output += chunk.toString()));
   const host = spawn(userBinary, [], { env, stdio: "ignore" });
@@ -146,6 +146,21 @@ describe("the context menu", () => {
       field.select();
       done(null);`);
     expect(await menuOver("[role=dialog] textarea")).toBe("剪切 复制 粘贴 全选");
+  });
+
+  test("its items do their work: 剪切 and then 粘贴 through the real clipboard", async () => {
+    const value = `arguments[0](document.querySelector("[role=dialog] textarea").value)`;
+    const choose = async (position: number) => {
+      xdotool("mousemove", ...(await screenPoint(host, "[role=dialog] textarea")), "click", "3");
+      await new Promise((wait) => setTimeout(wait, 300));
+      xdotool("key", ...Array<string>(position).fill("Down"), "Return");
+      await new Promise((wait) => setTimeout(wait, 300));
+    };
+    await host.run(`const done = arguments[0]; document.querySelector("[role=dialog] textarea").select(); done(null);`);
+    await choose(1);
+    expect(await host.run(value)).toBe("");
+    await choose(3);
+    expect(await host.run(value)).toBe("白鹭");
   });
 });
 

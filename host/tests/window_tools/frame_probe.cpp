@@ -1,6 +1,6 @@
-// For the desktop suite: watches the screen for a top-level window of a given
-// title and prints each distinct picture of it as it appears, from its first
-// frame on: "frame {ms since mapped} {mean red} {mean green} {mean blue}".
+// For the desktop suite: waits (up to 20 s) for a top-level window of a given
+// title to be shown, then prints each distinct picture of it for MILLISECONDS,
+// from its first frame on: "frame {ms since shown} {mean red} {mean green} {mean blue}".
 //   frame_probe TITLE MILLISECONDS
 
 #include <X11/Xatom.h>
