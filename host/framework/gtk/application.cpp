@@ -114,7 +114,6 @@ class GtkPlatformApplication final : public Application, public Windows {
     g_set_application_name(m_context.identity.product_name.c_str());
     // The window's WM_CLASS instance is the application identifier: the desktop entry's StartupWMClass.
     g_set_prgname(m_context.identity.identifier.c_str());
-    set_application_version(G_APPLICATION(m_app), m_context.identity.version.c_str());
     g_signal_connect(m_app, "activate", G_CALLBACK(+[](GApplication*, gpointer self) {
                        static_cast<GtkPlatformApplication*>(self)->on_activate();
                      }),
