@@ -21,11 +21,14 @@ interface Rect {
 const stateFileOf = (stateHome: string) => join(stateHome, "com.chengchuan.mingjian", "window-state.json");
 const storedState = (stateHome: string) => JSON.parse(readFileSync(stateFileOf(stateHome), "utf8")) as Record<string, unknown>;
 
-/** Closes the window the way a user does, with Ctrl+Q, and waits until it is gone. */
-async function quitWithKeys(host: HostSession): Promise<void> {
+/**
+ * Closes the window the way a user does, with the program's Ctrl+Q or the window
+ * manager's Alt+F4 (its close button's action), and waits until it is gone.
+ */
+async function quitWithKeys(host: HostSession, keys = "ctrl+q"): Promise<void> {
   const [window] = await waitFor(() => windowsTitled(TITLE).length > 0 && windowsTitled(TITLE), "the window");
   xdotool("windowactivate", "--sync", window ?? "");
-  xdotool("key", "--clearmodifiers", "ctrl+q");
+  xdotool("key", "--clearmodifiers", keys);
   await waitFor(() => windowsTitled(TITLE).length === 0, "the window to close");
   await host.close();
 }
@@ -60,7 +63,7 @@ describe("the window's state", () => {
     expect(await host.command<Rect>("GET", "/window/rect")).toEqual(moved);
     await host.command("POST", "/window/maximize", {});
     await waitFor(maximizedOnScreen, "the window maximised");
-    await quitWithKeys(host);
+    await quitWithKeys(host, "alt+F4");
     // Maximised, it keeps the size it returns to.
     expect(storedState(homes.stateHome)).toMatchObject({ ...moved, maximized: true });
 
