@@ -1,3 +1,3 @@
 #include "run.h"
 
-int main() { return lanxi::run(); }
+int main(int argc, char** argv) { return lanxi::run(argc, argv); }

@@ -1,7 +1,10 @@
 #include "run.h"
 
+#include <algorithm>
 #include <iostream>
+#include <vector>
 
+#include "command_line.h"
 #include "commands/host_commands.h"
 #include "framework/application.h"
 #include "host_config.h"
@@ -26,7 +29,23 @@ void bring_back_main_window(framework::Windows& windows) {
 
 }  // namespace
 
-int run() {
+int run(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
+  const CommandLine command_line = read_command_line(args);
+  switch (command_line.action) {
+    case CommandLine::Action::help:
+      std::cout << usage_text(config::version);
+      return 0;
+    case CommandLine::Action::version:
+      std::cout << version_text(config::version) << '\n';
+      return 0;
+    case CommandLine::Action::refuse:
+      std::cerr << command_line.message << '\n';
+      return refused_status;
+    case CommandLine::Action::start:
+      break;
+  }
+
   static commands::ChosenPaths chosen_paths;
   const auto app_identity = identity();
   const store::AppDataLocation data_location{framework::application_data_home, app_identity.identifier};
@@ -47,6 +66,7 @@ int run() {
   builder.single_instance(bring_back_main_window)
       .exclusive_data(claim_data)
       .dialogs(chosen_paths)
+      .open_files()
       .http_client()
       .commands(std::move(table));
 
@@ -57,7 +77,7 @@ int run() {
     return 1;
   }
   app.value()->create_window(main_window());
-  return app.value()->run();
+  return app.value()->run(command_line.file);
 }
 
 }  // namespace lanxi

@@ -42,6 +42,8 @@ desktop_test_packages=(
   adduser ssl-cert
   # make test-package: the unit's system-call allow-list loaded as a seccomp filter.
   python3-seccomp
+  # The desktop suite's window-system tests: real pointer drags and key presses, and a window manager.
+  xdotool openbox
 )
 
 mode="${1:-}"

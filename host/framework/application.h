@@ -65,8 +65,9 @@ class Application {
   virtual ~Application() = default;
   /// Creates a window from its configuration; it loads its start page from the embedded files.
   virtual void create_window(const WindowConfig& config) = 0;
-  /// Runs the event loop until the application quits; returns the exit status.
-  virtual int run() = 0;
+  /// Runs the event loop until the application quits; returns the exit status. With
+  /// `file_to_open`, the file goes to the running copy's window when there is one.
+  virtual int run(const std::optional<std::string>& file_to_open) = 0;
 };
 
 /// Collects what the application offers the page, then builds it for this platform.
@@ -87,6 +88,14 @@ class ApplicationBuilder {
     m_chosen = &chosen;
     return *this;
   }
+  /// Files handed to the program (on its command line, by a second start, dropped on
+  /// the window) are admitted to the dialogs' `chosen` for reading, as if an open dialog
+  /// had answered them, and wait for the page's `window.opened_file`; the page hears
+  /// of each by the window event "lanxi-file-opened". Needs dialogs().
+  ApplicationBuilder& open_files() {
+    m_open_files = true;
+    return *this;
+  }
   ApplicationBuilder& http_client() {
     m_http = true;
     return *this;
@@ -102,11 +111,16 @@ class ApplicationBuilder {
   std::function<void(Windows&)> m_on_second_start;
   std::function<std::optional<std::string>()> m_claim_data;
   commands::ChosenPaths* m_chosen = nullptr;
+  bool m_open_files = false;
   bool m_http = false;
   commands::CommandTable m_commands;
 };
 
 /// The platform's per-user application-data directory (not yet joined with the identifier).
 Result<std::filesystem::path> application_data_home();
+
+/// The platform's per-user folder for state worth keeping between starts but not
+/// worth a backup, such as the window's size (not yet joined with the identifier).
+Result<std::filesystem::path> application_state_home();
 
 }  // namespace lanxi::framework

@@ -106,6 +106,18 @@ export async function pickImportFile(host: LanxiHost | undefined = hostBridge())
   if (!host) return undefined;
   const path = await invokeHost(host, "dialog.open", { filters: EXCHANGE_FILE_FILTERS, multiple: false });
   if (typeof path !== "string" || path === "") return undefined;
+  return readImportFile(host, path);
+}
+
+/**
+ * Inside the desktop host: the text of a file the host admitted for reading (a
+ * dialog's answer, or a file handed to the program); a failed read is raised with
+ * the host's message.
+ *
+ * @example
+ *   const opened = await readImportFile(host, "/home/me/lanxi.json"); // { path, name: "lanxi.json", text: "{…}" }
+ */
+export async function readImportFile(host: LanxiHost, path: string): Promise<PickedFile> {
   const text = await invokeHost(host, "read_text_file", { path });
   return { path, name: fileNameOf(path), text: typeof text === "string" ? text : "" };
 }

@@ -4,7 +4,8 @@ import { afterEach, beforeAll, expect, test } from "vitest";
 import { bundleModule } from "./bundle";
 import { currentHash, workspaceShown } from "./pageScripts";
 import { type HostSession, startHost } from "./webdriver";
-import { closeLikeWindowManager, windowsTitled } from "./windowSystem";
+import { closeLikeWindowManager } from "./windowClose";
+import { windowsTitled } from "./windowSystem";
 
 const storedContents = (session: HostSession): string[] =>
   (JSON.parse(readFileSync(join(session.dataHome, "com.chengchuan.mingjian", "store.json"), "utf8")) as { records: { content: string }[] }).records.map(
@@ -40,7 +41,7 @@ test("closing the window right after two quick changes waits until both are in s
   const [window] = windowsTitled("澄川札记");
   expect(window).toBeDefined();
   await host.run(twoQuickChanges(records, ""), "关窗前的第一条", "关窗前的第二条");
-  await closeLikeWindowManager(window ?? 0);
+  await closeLikeWindowManager(Number(window ?? 0));
   expect(await host.ended(15_000)).toBe(true);
   expect(storedContents(host)).toEqual(expect.arrayContaining(["关窗前的第一条", "关窗前的第二条"]));
 });
@@ -70,7 +71,7 @@ test("a page that never finishes keeps its window only for a bounded time", asyn
     window.neverDone = new Promise(() => undefined);
     window.lanxiHost.beforeClose(() => window.neverDone);
     done(null);`);
-  await closeLikeWindowManager(window ?? 0);
+  await closeLikeWindowManager(Number(window ?? 0));
   // The page is asked first: the window stays while it might still answer …
   expect(await host.ended(1000)).toBe(false);
   expect(windowsTitled("澄川札记")).toContain(window);

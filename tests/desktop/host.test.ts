@@ -162,7 +162,7 @@ async function waitFor(check: () => boolean, what: string, ms = 20_000): Promise
 }
 
 test("a second start hands over and leaves no window and no process behind", async () => {
-  const env = { ...process.env, XDG_DATA_HOME: mkdtempSync(join(tmpdir(), "lanxi-single-")) };
+  const env = { ...process.env, XDG_DATA_HOME: mkdtempSync(join(tmpdir(), "lanxi-single-")), XDG_STATE_HOME: mkdtempSync(join(tmpdir(), "lanxi-state-")) };
   const first = spawn(userBinary, [], { env, stdio: "ignore" });
   try {
     const windowsBefore = mainWindows();

@@ -8,6 +8,8 @@ import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { invokeInPage, workspaceShown } from "./pageScripts";
 import { automationBinary, type HostSession, startHost } from "./webdriver";
+import { windowIcons } from "../fixtures/windowIcons";
+import { waitFor, windowsTitled } from "./windowSystem";
 
 const dataDir = (session: HostSession) => join(session.dataHome, "com.chengchuan.mingjian");
 
@@ -118,8 +120,10 @@ test("a second process on the same data folder says so and ends, touching nothin
     const until = Date.now() + 15_000;
     while (!stderr.includes(message) && second.exitCode === null && Date.now() < until) await new Promise((wait) => setTimeout(wait, 100));
     expect(stderr).toContain(message);
-    // The message box stays until the user closes it.
+    // The message box stays until the user closes it, with the program's icon like its window.
     expect(second.exitCode).toBeNull();
+    const [box] = await waitFor(() => windowsTitled("澄川札记", second.pid).length > 0 && windowsTitled("澄川札记", second.pid), "the message box");
+    expect(windowIcons(box ?? "").map(({ width }) => width)).toEqual([32, 128, 256]);
     second.kill();
     await new Promise((done) => second.on("exit", done));
     expect(snapshot(dataDir(host))).toEqual(before);

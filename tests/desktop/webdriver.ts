@@ -70,10 +70,14 @@ async function endProcesses(pids: number[]): Promise<void> {
 export interface HostSession {
   /** The data home (XDG_DATA_HOME) the host runs with. */
   dataHome: string;
+  /** The state home (XDG_STATE_HOME) the host keeps its window's state in. */
+  stateHome: string;
   /** Runs an async script: the page calls `done(value)` (the last argument) to answer. */
   run<T>(script: string, ...args: unknown[]): Promise<T>;
   /** Sends the following scripts to the page's frame at this index, or back to the top page with null. */
   frame(index: number | null): Promise<void>;
+  /** Sends any WebDriver command of the session, e.g. ("POST", "/window/rect", {...}). */
+  command<T>(method: string, path: string, body?: unknown): Promise<T>;
   /** Waits until the host has ended by itself (its window closed); answers whether it did within `ms`. */
   ended(ms: number): Promise<boolean>;
   close(): Promise<void>;
@@ -82,6 +86,10 @@ export interface HostSession {
 export interface HostOptions {
   /** The data home (XDG_DATA_HOME); a fresh temporary folder by default. */
   dataHome?: string;
+  /** The state home (XDG_STATE_HOME); a fresh temporary folder by default. */
+  stateHome?: string;
+  /** The host's command line (after the program's name). */
+  args?: string[];
   /** Extra environment, e.g. LANXI_TEST_DIALOG_PATH: the path the test build's file dialogs answer with. */
   env?: NodeJS.ProcessEnv;
   /**
@@ -100,10 +108,11 @@ function driverCommand(port: number, dialogPathBytes?: Buffer): [string, string[
 
 export async function startHost(options: HostOptions = {}): Promise<HostSession> {
   const dataHome = options.dataHome ?? mkdtempSync(join(tmpdir(), "lanxi-desktop-"));
+  const stateHome = options.stateHome ?? mkdtempSync(join(tmpdir(), "lanxi-state-"));
   const port = await freePort();
   const [command, commandArgs] = driverCommand(port, options.dialogPathBytes);
   const driver: ChildProcess = spawn(command, commandArgs, {
-    env: { ...process.env, ...options.env, XDG_DATA_HOME: dataHome, WEBKIT_DISABLE_DMABUF_RENDERER: "1" },
+    env: { ...process.env, ...options.env, XDG_DATA_HOME: dataHome, XDG_STATE_HOME: stateHome, WEBKIT_DISABLE_DMABUF_RENDERER: "1" },
     stdio: "ignore",
   });
   const base = `http://127.0.0.1:${port}`;
@@ -117,15 +126,17 @@ export async function startHost(options: HostOptions = {}): Promise<HostSession>
     }
   }
   const created = (await request(`${base}/session`, "POST", {
-    capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary: automationBinary, args: [] } } },
+    capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary: automationBinary, args: options.args ?? [] } } },
   })) as { sessionId: string };
   const session = `${base}/session/${created.sessionId}`;
   return {
     dataHome,
+    stateHome,
     run: async <T>(script: string, ...args: unknown[]) => (await request(`${session}/execute/async`, "POST", { script, args })) as T,
     frame: async (index) => {
       await request(`${session}/frame`, "POST", { id: index });
     },
+    command: async <T>(method: string, path: string, body?: unknown) => (await request(`${session}${path}`, method, body)) as T,
     ended: async (ms) => {
       const host = childrenOf(driver.pid);
       const until = Date.now() + ms;

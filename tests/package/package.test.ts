@@ -6,6 +6,7 @@ import { join } from "node:path";
 import { gunzipSync } from "node:zlib";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { pngSize } from "../../tools/icon-files.mjs";
+import { pngPixels, windowIcons } from "../fixtures/windowIcons";
 import { version } from "../../package.json";
 import { control, debianVersion, packageFile, unpack } from "./packages";
 
@@ -49,7 +50,9 @@ describe("the desktop package chengchuan-mingjian", () => {
         .filter((line) => line.includes("="))
         .map((line) => line.split(/=(.*)/s, 2)),
     );
-    expect(fields).toMatchObject({ Name: "澄川札记", "Name[zh_CN]": "澄川札记", Icon: appId, StartupWMClass: appId, Exec: "chengchuan-mingjian" });
+    expect(fields).toMatchObject({ Name: "澄川札记", "Name[zh_CN]": "澄川札记", Icon: appId, StartupWMClass: appId });
+    // 打开方式 offers the program for JSON files and hands it the one file chosen.
+    expect(fields).toMatchObject({ Exec: "chengchuan-mingjian %f", MimeType: "application/json;" });
     const xml = readFileSync(metainfo, "utf8");
     expect(xml).toContain(`<launchable type="desktop-id">${appId}.desktop</launchable>`);
     expect(xml).toContain(`<release version="${version}"`);
@@ -95,10 +98,19 @@ describe("the desktop package chengchuan-mingjian", () => {
       rmSync(home, { recursive: true, force: true });
     });
 
-    test("starts, shows its window under the desktop entry's class, and its interface writes the notebook", async () => {
+    test("starts, shows its window under the desktop entry's class and icon, and its interface writes the notebook", async () => {
       home = mkdtempSync(join(tmpdir(), "lanxi-installed-"));
+      // The package's share folder among the system's, as an installation puts its icons in the icon theme.
+      const dataDirs = `${join(root, "usr/share")}:${process.env.XDG_DATA_DIRS ?? "/usr/local/share:/usr/share"}`;
       host = spawn(join(root, "usr/bin/chengchuan-mingjian"), [], {
-        env: { ...process.env, XDG_DATA_HOME: join(home, "data"), XDG_CACHE_HOME: join(home, "cache"), WEBKIT_DISABLE_DMABUF_RENDERER: "1" },
+        env: {
+          ...process.env,
+          XDG_DATA_HOME: join(home, "data"),
+          XDG_STATE_HOME: join(home, "state"),
+          XDG_CACHE_HOME: join(home, "cache"),
+          XDG_DATA_DIRS: dataDirs,
+          WEBKIT_DISABLE_DMABUF_RENDERER: "1",
+        },
         stdio: "ignore",
       });
       // The window as the window manager sees it: its id, title and WM_CLASS.
@@ -107,6 +119,12 @@ describe("the desktop package chengchuan-mingjian", () => {
         return /^\s*(0x[0-9a-f]+) "澄川札记": \("com\.chengchuan\.mingjian" "[^"]*"\)\s+1280x840/m.exec(tree)?.[1];
       });
       expect(execFileSync("xwininfo", ["-id", window], { encoding: "utf8" })).toContain("Map State: IsViewable");
+      // Installed, the window's icon comes from the icon theme: each image is the theme's file of its size.
+      const icons = windowIcons(window);
+      expect(icons.length).toBeGreaterThan(0);
+      for (const { width, pixels } of icons) {
+        expect(pixels, `${width}x${width}`).toEqual(pngPixels(join(root, `usr/share/icons/hicolor/${width}x${width}/apps/${appId}.png`)));
+      }
       // The first start's built-in records reach the data file only through the page's
       // bridge: the embedded interface loaded and ran inside the installed binary.
       const store = join(home, "data", appId, "store.json");

@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/application.h"
@@ -104,20 +105,25 @@ class GtkPlatformApplication final : public Application, public Windows {
  public:
   GtkPlatformApplication(BuildContext context, std::function<void(Windows&)> on_second_start,
                          std::function<std::optional<std::string>()> claim_data, commands::ChosenPaths* chosen,
-                         bool http, commands::CommandTable table)
+                         bool open_files, bool http, commands::CommandTable table)
       : m_context(std::move(context)),
         m_on_second_start(std::move(on_second_start)),
-        m_claim_data(std::move(claim_data)) {
-    const auto flags = automation ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS;
-    m_app = gtk_application_new(m_context.identity.identifier.c_str(), flags);
+        m_claim_data(std::move(claim_data)),
+        m_chosen(open_files ? chosen : nullptr) {
+    m_app = gtk_application_new(m_context.identity.identifier.c_str(), application_flags(m_chosen != nullptr));
     g_set_application_name(m_context.identity.product_name.c_str());
     // The window's WM_CLASS instance is the application identifier: the desktop entry's StartupWMClass.
     g_set_prgname(m_context.identity.identifier.c_str());
-    set_application_version(G_APPLICATION(m_app), m_context.identity.version.c_str());
     g_signal_connect(m_app, "activate", G_CALLBACK(+[](GApplication*, gpointer self) {
                        static_cast<GtkPlatformApplication*>(self)->on_activate();
                      }),
                      this);
+    g_signal_connect(m_app, "open",
+                     G_CALLBACK(+[](GApplication*, GFile** files, int count, const char*, gpointer self) {
+                       static_cast<GtkPlatformApplication*>(self)->on_open(files, count);
+                     }),
+                     this);
+    add_window_commands(table);
     if (chosen) {
       add_dialog_commands(table, *chosen, [this]() -> GtkWindow* {
         auto found = m_windows.find("main");
@@ -136,8 +142,15 @@ class GtkPlatformApplication final : public Application, public Windows {
 
   void create_window(const WindowConfig& config) override { m_pending_windows.push_back(config); }
 
-  int run() override {
-    const int status = g_application_run(G_APPLICATION(m_app), 0, nullptr);
+  int run(const std::optional<std::string>& file_to_open) override {
+    // The file goes to the application as its one argument: made absolute, it can
+    // never read as an option, and a second start hands it to the running copy.
+    std::vector<std::string> args{g_get_prgname()};
+    if (file_to_open && m_chosen) args.push_back(std::filesystem::absolute(*file_to_open).string());
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const int status = g_application_run(G_APPLICATION(m_app), static_cast<int>(args.size()), argv.data());
     return m_refused ? 1 : status;
   }
 
@@ -147,19 +160,77 @@ class GtkPlatformApplication final : public Application, public Windows {
   }
 
  private:
+  static GApplicationFlags application_flags(bool open_files) {
+    auto flags = G_APPLICATION_DEFAULT_FLAGS;
+    if (open_files) flags = static_cast<GApplicationFlags>(flags | G_APPLICATION_HANDLES_OPEN);
+    // The test build runs beside other copies, unless a test of the second start asks for the guard.
+    if (automation && !g_getenv("LANXI_TEST_SINGLE_INSTANCE")) {
+      flags = static_cast<GApplicationFlags>(flags | G_APPLICATION_NON_UNIQUE);
+    }
+    return flags;
+  }
+
   /// The first activation opens the windows; later ones come from a second start.
   void on_activate() {
     if (m_started) {
       if (m_on_second_start) m_on_second_start(*this);
       return;
     }
+    start();
+  }
+
+  /// A file given on the command line: the first start opens the windows with it,
+  /// a second start's comes here in the running copy and brings its window back.
+  void on_open(GFile** files, int count) {
+    on_activate();
+    if (m_refused || count < 1) return;
+    char* native = g_file_get_path(files[0]);
+    if (native) hand_to_page(picked_file(native));
+    g_free(native);
+  }
+
+  void start() {
     m_started = true;
+    set_default_icon(m_context.identity.identifier);
     if (m_claim_data) {
       if (auto refusal = m_claim_data()) return refuse_start(*refusal);
     }
     set_up_web_context();
     for (const auto& config : m_pending_windows) open_window(config);
     m_pending_windows.clear();
+  }
+
+  /// Admits the file for reading as an open dialog's answer would, keeps it for the
+  /// page's `window.opened_file`, and tells the page (a page still loading asks itself).
+  void hand_to_page(const commands::PickedFile& file) {
+    m_opened_file = commands::dialog_answer(*m_chosen, commands::DialogKind::open, false, {file});
+    auto found = m_windows.find("main");
+    if (found == m_windows.end()) return;
+    webkit_web_view_evaluate_javascript(found->second->view(), "window.dispatchEvent(new Event(\"lanxi-file-opened\"))",
+                                        -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  }
+
+  /// window.close asks the window to close as its title bar's close button does;
+  /// window.opened_file answers (once) the path of the file last handed to the program.
+  void add_window_commands(commands::CommandTable& table) {
+    table.add({"window.close",
+               {},
+               commands::Executor::main_loop,
+               [this](const commands::Arguments&, const commands::Reply& reply) {
+                 // Answered first: closing takes the page, and its bridge, along.
+                 reply(commands::Answer::null());
+                 post_to_main_loop([this] {
+                   auto found = m_windows.find("main");
+                   if (found != m_windows.end()) gtk_window_close(found->second->window());
+                 });
+               }});
+    if (!m_chosen) return;
+    table.add({"window.opened_file",
+               {},
+               commands::Executor::main_loop,
+               [this](const commands::Arguments&, const commands::Reply& reply) {
+                 reply(std::exchange(m_opened_file, commands::Answer::null()));
+               }});
   }
 
   /// Says why the program does not start, on standard error and in a message box,
@@ -233,15 +304,32 @@ class GtkPlatformApplication final : public Application, public Windows {
     g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
 
+    limit_context_menu(view);
+    if (m_chosen) accept_file_drops(view, [this](const commands::PickedFile& file) { hand_to_page(file); });
+
     GtkWidget* window = gtk_application_window_new(m_app);
     gtk_window_set_title(GTK_WINDOW(window), config.title.c_str());
-    gtk_window_set_default_size(GTK_WINDOW(window), config.width, config.height);
+    auto& placement = m_placements[config.label] = std::make_unique<WindowPlacement>(
+        GTK_WINDOW(window), state_file(), default_window_state(config.width, config.height), config.min_width,
+        config.min_height);
+    paint_page_colour(window, view, placement->page_colour());
+    follow_page_colour(content, own_prefix(), [window, view, placement = placement.get()](const std::string& colour) {
+      paint_page_colour(window, view, colour);
+      placement->page_colour(colour);
+    });
     GdkGeometry minimum{};
     minimum.min_width = config.min_width;
     minimum.min_height = config.min_height;
     gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &minimum, GDK_HINT_MIN_SIZE);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     m_windows[config.label] = std::make_unique<GtkWindowHandle>(GTK_WINDOW(window), view);
+    // Every way of closing the window (its close button, window.close) asks through here:
+    // the place is kept first, then the page finishes its queued writes before it closes.
+    g_signal_connect(window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer placement) -> gboolean {
+                       static_cast<WindowPlacement*>(placement)->save();
+                       return FALSE;
+                     }),
+                     placement.get());
     close_after_page_finishes(GTK_WINDOW(window), view);
     g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
                        static_cast<GtkPlatformApplication*>(self)->m_windows.clear();
@@ -253,6 +341,12 @@ class GtkPlatformApplication final : public Application, public Windows {
     // While the web process starts: the page's first style resolution comes after the
     // answer to its first request, which this thread gives, so the sheet is in place by then.
     add_font_style(webkit_web_view_get_user_content_manager(view), own_prefix());
+  }
+
+  WindowStateFile state_file() const {
+    auto home = application_state_home();
+    const std::filesystem::path base = home ? home.value() : std::filesystem::path(g_get_user_cache_dir());
+    return WindowStateFile(base / m_context.identity.identifier);
   }
 
   /// Where the interface's own pages are, the only ones given the bridge.
@@ -313,11 +407,14 @@ class GtkPlatformApplication final : public Application, public Windows {
   BuildContext m_context;
   std::function<void(Windows&)> m_on_second_start;
   std::function<std::optional<std::string>()> m_claim_data;
+  commands::ChosenPaths* m_chosen;
+  Result<commands::Answer> m_opened_file = commands::Answer::null();
   GtkApplication* m_app = nullptr;
   WebKitWebContext* m_web_context = nullptr;
   std::unique_ptr<Bridge> m_bridge;
   std::vector<WindowConfig> m_pending_windows;
   std::map<std::string, std::unique_ptr<GtkWindowHandle>> m_windows;
+  std::map<std::string, std::unique_ptr<WindowPlacement>> m_placements;
   bool m_started = false;
   bool m_refused = false;
 };
@@ -327,9 +424,9 @@ class GtkPlatformApplication final : public Application, public Windows {
 
 Result<std::unique_ptr<Application>> ApplicationBuilder::build(BuildContext context) {
   if (context.files.empty() && context.dev_server_url.empty()) return fail("界面文件缺失：构建时未嵌入界面");
-  std::unique_ptr<Application> app =
-      std::make_unique<gtk::GtkPlatformApplication>(std::move(context), std::move(m_on_second_start),
-                                                    std::move(m_claim_data), m_chosen, m_http, std::move(m_commands));
+  std::unique_ptr<Application> app = std::make_unique<gtk::GtkPlatformApplication>(
+      std::move(context), std::move(m_on_second_start), std::move(m_claim_data), m_chosen, m_open_files, m_http,
+      std::move(m_commands));
   return app;
 }
 

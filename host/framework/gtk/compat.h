@@ -8,9 +8,10 @@
 #error "WebKitGTK 2.40 or newer is needed: the bridge uses script messages with replies."
 #endif
 
-/// GLib 2.80 lets the application answer --version with it; older GLib has no place for it.
-inline void set_application_version([[maybe_unused]] GApplication* app, [[maybe_unused]] const char* version) {
-#if GLIB_CHECK_VERSION(2, 80, 0)
-  g_application_set_version(app, version);
-#endif
+/// The X server paints a newly mapped window in its background colour before the
+/// toolkit draws a thing; GTK 3.22 deprecated setting it, yet nothing replaced it.
+inline void set_window_system_background(GdkWindow* window, const GdkRGBA& colour) {
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gdk_window_set_background_rgba(window, &colour);
+  G_GNUC_END_IGNORE_DEPRECATIONS
 }

@@ -48,20 +48,6 @@ void add_filters(GtkFileChooser* chooser, const Arguments& args) {
   }
 }
 
-/// A name from the file system as the page gets it: GLib's filename conversion
-/// gives the UTF-8 form (G_FILENAME_ENCODING says what the bytes are in).
-commands::PickedFile picked_file(const char* native) {
-  commands::PickedFile file{native, std::nullopt, ""};
-  if (char* utf8 = g_filename_to_utf8(native, -1, nullptr, nullptr, nullptr)) {
-    file.page_text = utf8;
-    g_free(utf8);
-  }
-  char* shown = g_filename_display_name(native);
-  file.display_name = shown;
-  g_free(shown);
-  return file;
-}
-
 struct FileDialog {
   GtkFileChooserNative* native;
   commands::ChosenPaths* chosen;
@@ -139,6 +125,20 @@ void show_message(const Arguments& args, GtkWindow* parent, const commands::Repl
 }
 
 }  // namespace
+
+// GLib's filename conversion
+/// gives the UTF-8 form (G_FILENAME_ENCODING says what the bytes are in).
+commands::PickedFile picked_file(const char* native) {
+  commands::PickedFile file{native, std::nullopt, ""};
+  if (char* utf8 = g_filename_to_utf8(native, -1, nullptr, nullptr, nullptr)) {
+    file.page_text = utf8;
+    g_free(utf8);
+  }
+  char* shown = g_filename_display_name(native);
+  file.display_name = shown;
+  g_free(shown);
+  return file;
+}
 
 void add_dialog_commands(commands::CommandTable& table, commands::ChosenPaths& chosen,
                          std::function<GtkWindow*()> parent) {

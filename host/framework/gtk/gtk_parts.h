@@ -10,6 +10,7 @@
 #include "commands/command_table.h"
 #include "embed/embedded_file.h"
 #include "framework/gtk/compat.h"
+#include "framework/window_state.h"
 
 namespace lanxi::framework::gtk {
 
@@ -59,5 +60,49 @@ void close_after_page_finishes(GtkWindow* window, WebKitWebView* view);
 
 /// Runs a function on the GTK main loop (from any thread).
 void post_to_main_loop(std::function<void()> job);
+
+/// A file name from the file system as the page gets it (its UTF-8 form, when it has one).
+commands::PickedFile picked_file(const char* native);
+
+/// Gives every window and message box the program's icon: the icon theme's when it
+/// has `icon_name` (installed), else the one built into the program.
+void set_default_icon(const std::string& icon_name);
+
+/// Keeps the engine's navigation items out of the view's context menu: editing items
+/// in text fields, 复制 over a selection, nothing elsewhere.
+void limit_context_menu(WebKitWebView* view);
+
+/// Takes files dropped on the view from other programs: `opened` gets the first .json one.
+void accept_file_drops(WebKitWebView* view, std::function<void(const commands::PickedFile&)> opened);
+
+/// Paints the window and the view in `colour` (#rrggbb), what shows until the page draws.
+void paint_page_colour(GtkWidget* window, WebKitWebView* view, const std::string& colour);
+
+/// Calls `changed` with the own pages' background colour (#rrggbb) as it loads and whenever it changes.
+void follow_page_colour(WebKitUserContentManager* content, const std::string& own_prefix,
+                        std::function<void(const std::string&)> changed);
+
+/// Restores a window's size, place and maximised state from its state file, follows
+/// them while it is open, and saves them (with the page colour) when asked.
+class WindowPlacement {
+ public:
+  WindowPlacement(GtkWindow* window, WindowStateFile file, const WindowState& fallback, int min_width, int min_height);
+  WindowPlacement(const WindowPlacement&) = delete;
+  WindowPlacement& operator=(const WindowPlacement&) = delete;
+
+  const std::string& page_colour() const { return m_state.page_colour; }
+  /// Remembers the page's colour for the next start, saving at once when it changed.
+  void page_colour(const std::string& colour);
+  void save() const;
+
+ private:
+  void follow_geometry();
+  void follow_maximized(bool maximized);
+
+  GtkWindow* m_window;
+  WindowStateFile m_file;
+  WindowState m_state;
+  WindowState m_before_last;  ///< the normal geometry before the latest report
+};
 
 }  // namespace lanxi::framework::gtk

@@ -8,7 +8,7 @@ import { useDialog } from "../../shell/components/DialogProvider";
 import { TopBar } from "../../shell/components/TopBar";
 import { applyImport, predictionsNote, type ImportResult } from "../applyImport";
 import type { ImportIssue, ImportReport } from "../exchangeFile";
-import { pickImportFile } from "../fileAccess";
+import { pickImportFile, readImportFile } from "../fileAccess";
 import { checkImportText } from "../importCheck";
 import type { ImportMode } from "../importPlan";
 import "./importWizard.css";
@@ -227,12 +227,13 @@ function DoneStep({ result, onRecords, onAgain }: { result: ImportResult; onReco
 /**
  * The import wizard: choose a file, read its report, import it. The route `import`
  * shows it as a page; the desktop workspace passes `onClosed` (the back control) and
- * `onDone` ("看记录") to show it in an overlay.
+ * `onDone` ("看记录") to show it in an overlay, and `openedPath` for a file handed to
+ * the program, which the wizard reads at once as if it had been chosen.
  *
  * @example
  *   <ImportWizard onClosed={closeOverlay} onDone={reloadRecords} />
  */
-export function ImportWizard({ onClosed, onDone }: { onClosed?: () => void; onDone?: () => void }) {
+export function ImportWizard({ onClosed, onDone, openedPath }: { onClosed?: () => void; onDone?: () => void; openedPath?: string }) {
   const dialog = useDialog();
   const [state, setState] = useState<WizardState>(START);
   const mounted = useRef(true);
@@ -255,6 +256,12 @@ export function ImportWizard({ onClosed, onDone }: { onClosed?: () => void; onDo
   };
   const readFailed = (error: unknown) => void dialog.alert(readFailureText(error));
   const reset = () => update(() => START);
+
+  useEffect(() => {
+    const host = hostBridge();
+    if (openedPath === undefined || !host) return;
+    readImportFile(host, openedPath).then((opened) => takeText(opened.name, opened.text), readFailed);
+  }, [openedPath]);
 
   // Set from the first press until the import ends, so that a second press while the
   // confirmation is still being prepared starts nothing.

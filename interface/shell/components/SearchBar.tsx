@@ -19,12 +19,14 @@ export function SearchBar(props: {
   onOpen: () => void;
   onClear: () => void;
   tall?: boolean;
+  /** The bar's tooltip, such as its keyboard shortcut. */
+  hint?: string;
 }) {
-  const { query, kind, role, open, onOpen, onClear, tall = false } = props;
+  const { query, kind, role, open, onOpen, onClear, tall = false, hint } = props;
   const active = isQueryActive(query);
   return (
     <div class={tall ? "search-bar-row is-tall" : "search-bar-row"}>
-      <button type="button" class="search-bar" aria-haspopup="dialog" aria-expanded={open} onClick={onOpen}>
+      <button type="button" class="search-bar" aria-haspopup="dialog" aria-expanded={open} title={hint} onClick={onOpen}>
         {/* Named by a text of its own first, so that the name holds the query shown as well. */}
         <span class="visually-hidden">打开号码搜索</span>
         <SearchIcon />

@@ -1,10 +1,11 @@
-import { useCallback, useMemo, useState } from "preact/hooks";
+import { useCallback, useMemo } from "preact/hooks";
 import { AppInfo } from "../../../data/appInfo";
 import { SearchPanel } from "../../../kb/ui/SearchPanel";
 import { KindChips } from "../../components/KindChips";
 import { PageHeader } from "../../components/PageHeader";
 import { RecordCount } from "../../components/RecordCount";
 import { useTypingPause } from "../../components/useTypingPause";
+import { SHORTCUT_HINTS } from "../../desktopShortcuts";
 import { isQueryActive, type ListEntry, type RecordList } from "../list/recordList";
 import { changeTableFilters, headerChecked, tablePage, toggleHeader, toggleRow, turnPage, workspaceDescription, type TableState } from "./workspaceTable";
 import { BatchBar } from "./BatchBar";
@@ -37,10 +38,15 @@ export function DataSection(
     busy: boolean;
     message: string | null;
     error: string | undefined;
+    /** The search sheet is open (the workspace's Ctrl+F opens it too). */
+    searchOpen: boolean;
+    setSearchOpen: (open: boolean) => void;
+    /** The controls' tooltips name their shortcuts (inside the desktop host, where they work). */
+    shortcutHints: boolean;
   } & DataSectionActions,
 ) {
-  const { list, rows, table, setTable, busy, message, error, onAdd, onExport, onDeleteSelected, ...rowActions } = props;
-  const [searchOpen, setSearchOpen] = useState(false);
+  const { list, rows, table, setTable, busy, message, error, searchOpen, setSearchOpen, shortcutHints, onAdd, onExport, onDeleteSelected, ...rowActions } =
+    props;
   // Behind the open sheet the table follows the query once typing pauses, so that a
   // keystroke paints the field and the counts alone; a filter applies at once.
   const { query: shownQuery, value: shownRows } = useTypingPause(searchOpen, table.query, rows);
@@ -60,7 +66,7 @@ export function DataSection(
         description={error && !shownRows ? error : description}
         action={
           <div class="pc-data-actions">
-            <button type="button" class="button button-primary" onClick={onAdd}>
+            <button type="button" class="button button-primary" title={shortcutHints ? SHORTCUT_HINTS.compose : undefined} onClick={onAdd}>
               新增记录
             </button>
             <button type="button" class="pc-link" onClick={onExport}>
@@ -85,6 +91,7 @@ export function DataSection(
           open={searchOpen}
           onOpen={() => setSearchOpen(true)}
           onClear={() => change({ query: "" })}
+          hint={shortcutHints ? SHORTCUT_HINTS.search : undefined}
         />
       </div>
       <SearchPanel

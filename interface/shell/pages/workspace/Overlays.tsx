@@ -40,18 +40,18 @@ export function ComposeOverlay({
 }
 
 /**
- * The import overlay "导入记录" around the import wizard; the back-to-top control
- * stays hidden while it is open.
+ * The import overlay "导入记录" around the import wizard, on a file handed to the
+ * program when `openedPath` names one; the back-to-top control stays hidden while it is open.
  *
  * @example
  *   {importOpen && <ImportOverlay onClosed={close} onDone={showData} />}
  */
-export function ImportOverlay({ onClosed, onDone }: { onClosed: () => void; onDone: () => void }) {
+export function ImportOverlay({ onClosed, onDone, openedPath }: { onClosed: () => void; onDone: () => void; openedPath?: string }) {
   useFormOnScreen();
   return (
     <Sheet title="导入记录" onClose={onClosed}>
       <div class="pc-overlay pc-import">
-        <ImportWizard onClosed={onClosed} onDone={onDone} />
+        <ImportWizard onClosed={onClosed} onDone={onDone} openedPath={openedPath} />
       </div>
     </Sheet>
   );

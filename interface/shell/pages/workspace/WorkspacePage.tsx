@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useState } from "preact/hooks";
+import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { deleteRecord, listLiveRecords } from "../../../data/records";
 import { tagNameMap } from "../../../data/tags";
 import { exportNotebook } from "../../../exchange/ui/exportFile";
@@ -7,7 +7,9 @@ import { NumbersPage } from "../../../lottery/ui/NumbersPage";
 import { PredictionsPage } from "../../../lottery/ui/PredictionsPage";
 import { openPredictionLevels } from "../../../lottery/ui/usePredictionLevels";
 import { hostBridge } from "../../../platform/hostBridge";
+import { closeHostWindow, watchOpenedFiles } from "../../../platform/hostWindow";
 import { useDialog } from "../../components/DialogProvider";
+import { useDesktopShortcuts } from "../../components/useDesktopShortcuts";
 import { prepareRecordsQuery, useRecordsQuery } from "../../components/useAsync";
 import { confirmLeave } from "../../navigation/navigator";
 import { browserLevelHistory } from "../../navigation/pageLevels";
@@ -79,6 +81,9 @@ export function WorkspacePage() {
   const [workspace, setWorkspace] = useState<WorkspaceState>(initialWorkspaceState);
   const [busy, setBusy] = useState(false);
   const [message, setMessage] = useState<string | null>(null);
+  const [searchOpen, setSearchOpen] = useState(false);
+  /** The file handed to the program that the import overlay reads, counted so that the same file twice reads twice. */
+  const [opened, setOpened] = useState<{ path: string; count: number } | null>(null);
 
   // Each step is kept until its own inputs change: a keystroke runs the search alone.
   const kindEntries = useMemo(() => list && entriesOfKind(list, table.kindFilter), [list, table.kindFilter]);
@@ -141,17 +146,58 @@ export function WorkspacePage() {
     }
   };
 
-  const choose = async (next: WorkspaceSection) => {
-    if (!(await confirmLeave())) return;
+  /** Shows a section once the leave guard allows it; false when it did not. */
+  const choose = async (next: WorkspaceSection): Promise<boolean> => {
+    if (!(await confirmLeave())) return false;
     // The levels that 推算 pushed while it was shown here leave with it, so that a back step stays in the workspace.
     const levels = workspace.section === "predictions" && next !== "predictions" ? openPredictionLevels() : 0;
     setWorkspace((state) => switchSection(state, next));
+    setSearchOpen(false);
     if (levels > 0) browserLevelHistory().go(-levels);
+    return true;
   };
+
+  const desktop = hostBridge() !== undefined;
+  // Set while the close asks the leave guard, so that a second Ctrl+Q asks nothing more.
+  const closing = useRef(false);
+  useDesktopShortcuts(desktop, {
+    compose: () => compose({}),
+    search: () => {
+      if (workspace.section === "data") setSearchOpen(true);
+      else void choose("data").then((shown) => shown && setSearchOpen(true));
+    },
+    close: () => {
+      if (closing.current) return;
+      closing.current = true;
+      void confirmLeave()
+        .then((leave) => (leave ? closeHostWindow() : undefined))
+        .finally(() => {
+          closing.current = false;
+        });
+    },
+  });
+
+  // A file handed to the program opens the import overlay on it, the section's
+  // unsaved input asked about first, as for any other way out of it.
+  const openFile = (path: string) =>
+    void choose(workspace.section).then((shown) => {
+      if (!shown) return;
+      setOpened((before) => ({ path, count: (before?.count ?? 0) + 1 }));
+      setWorkspace((state) => ({ ...state, importOpen: true }));
+    });
+  const openFileNow = useRef(openFile);
+  openFileNow.current = openFile;
+  useEffect(
+    () =>
+      watchOpenedFiles(
+        (path) => openFileNow.current(path),
+        (error) => void dialog.alert(`读取文件失败：${error.message}`),
+      ),
+    [],
+  );
 
   const drawerEntry = workspace.drawer === null ? undefined : loaded?.byId.get(workspace.drawer);
   const view = useMemo(() => drawerEntry && loaded && drawerView(drawerEntry, loaded.firstByNumber, loaded.tagNames), [drawerEntry, loaded]);
-  const desktop = hostBridge() !== undefined;
   const { section, compose: composeTarget } = workspace;
 
   return (
@@ -170,6 +216,9 @@ export function WorkspacePage() {
                 busy={busy}
                 message={message}
                 error={notebook.error?.message}
+                searchOpen={searchOpen}
+                setSearchOpen={setSearchOpen}
+                shortcutHints={desktop}
                 onAdd={() => compose({})}
                 onExport={() => void exportJson()}
                 onDeleteSelected={() => void removeSelected()}
@@ -192,7 +241,18 @@ export function WorkspacePage() {
             />
           )}
           {workspace.importOpen && (
-            <ImportOverlay onClosed={() => setWorkspace((state) => ({ ...state, importOpen: false }))} onDone={() => setWorkspace(importDone)} />
+            <ImportOverlay
+              key={opened?.count ?? 0}
+              openedPath={opened?.path}
+              onClosed={() => {
+                setOpened(null);
+                setWorkspace((state) => ({ ...state, importOpen: false }));
+              }}
+              onDone={() => {
+                setOpened(null);
+                setWorkspace(importDone);
+              }}
+            />
           )}
         </div>
       </div>

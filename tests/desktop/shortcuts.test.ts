@@ -1,0 +1,74 @@
+// The workspace's keyboard shortcuts, pressed as real keys through the X server.
+import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import { clickButton, waitForText, workspaceShown } from "./pageScripts";
+import { type HostSession, startHost } from "./webdriver";
+import { waitFor, windowsTitled, xdotool } from "./windowSystem";
+
+/** The titles of the sheets and dialogs open over the workspace, after the keys have had their effect. */
+const openSheets = `const done = arguments[0];
+  setTimeout(() => done([...document.querySelectorAll("[aria-modal=true]")].map((sheet) => sheet.querySelector("h2")?.textContent ?? sheet.getAttribute("role"))), 300);`;
+
+function press(...keys: string[]): void {
+  xdotool("key", "--clearmodifiers", ...keys);
+}
+
+describe("the workspace's shortcuts", () => {
+  let host: HostSession;
+  beforeAll(async () => {
+    host = await startHost();
+    await host.run(workspaceShown);
+    const [window] = await waitFor(() => windowsTitled("澄川札记").length > 0 && windowsTitled("澄川札记"), "the window");
+    xdotool("windowfocus", "--sync", window ?? "");
+  });
+  afterAll(async () => {
+    await host?.close();
+  });
+
+  test("the controls' tooltips name them", async () => {
+    const titles = await host.run<(string | null)[]>(`const done = arguments[0];
+      const add = [...document.querySelectorAll("button")].find((button) => button.textContent.trim() === "新增记录");
+      done([add?.getAttribute("title") ?? null, document.querySelector(".pc-data .search-bar")?.getAttribute("title") ?? null]);`);
+    expect(titles).toEqual(["新增记录（Ctrl+N）", "打开号码搜索（Ctrl+F 或 /）"]);
+  });
+
+  test("Ctrl+N opens 新增记录, where / is a character; Escape closes it as before", async () => {
+    press("ctrl+n");
+    expect(await host.run(openSheets)).toEqual(["新增记录"]);
+    await host.run(`const done = arguments[0]; document.querySelector("[role=dialog] textarea").focus(); done(null);`);
+    xdotool("type", "--delay", "30", "a/b");
+    expect(await host.run(`arguments[0](document.querySelector("[role=dialog] textarea").value)`)).toBe("a/b");
+    expect(await host.run(openSheets)).toEqual(["新增记录"]);
+    // Another shortcut waits while a sheet is open.
+    press("ctrl+f");
+    expect(await host.run(openSheets)).toEqual(["新增记录"]);
+    press("Escape");
+    expect(await host.run(waitForText, ".dialog-message")).toBe("放弃未保存的修改？");
+    expect(await host.run(clickButton, "放弃")).toBe(true);
+    expect(await host.run(openSheets)).toEqual([]);
+  });
+
+  test.each([["ctrl+f"], ["slash"]])("%s opens the records' search, from another section too", async (key) => {
+    expect(await host.run(clickButton, "经藏")).toBe(true);
+    press(key);
+    expect(await host.run(openSheets)).toEqual(["按号码查找"]);
+    expect(await host.run(`arguments[0](document.querySelectorAll(".pc-data").length)`)).toBe(1);
+    press("Escape");
+    expect(await host.run(openSheets)).toEqual([]);
+  });
+
+  test("Ctrl+W with unsaved input asks first, as the leave guard does; 不保存 closes the window", async () => {
+    press("ctrl+n");
+    expect(await host.run(openSheets)).toEqual(["新增记录"]);
+    await host.run(`const done = arguments[0]; document.querySelector("[role=dialog] textarea").focus(); done(null);`);
+    xdotool("type", "--delay", "30", "unsaved");
+    press("ctrl+w");
+    expect(await host.run(waitForText, ".dialog-message")).toBe("还有未保存的修改，是否保存？");
+    expect(windowsTitled("澄川札记")).toHaveLength(1);
+    // Clicked once the script has answered: the window closes on it, taking the page along.
+    await host.run(`const done = arguments[0];
+      const button = [...document.querySelectorAll("button")].find((candidate) => candidate.textContent.trim() === "不保存");
+      setTimeout(() => button.click(), 100);
+      done(null);`);
+    await waitFor(() => windowsTitled("澄川札记").length === 0, "the window to close");
+  });
+});
