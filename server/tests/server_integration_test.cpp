@@ -444,6 +444,56 @@ TEST_F(ServerTest, HeaderLimitsAndTimeOuts) {
   EXPECT_EQ(head.body, "");
 }
 
+/// A plain-HTTP connection to the server from `source` (any 127.x.y.z address).
+boost::asio::ip::tcp::socket connect_from(boost::asio::io_context& io, const char* source, unsigned short port) {
+  boost::asio::ip::tcp::socket socket(io);
+  socket.open(boost::asio::ip::tcp::v4());
+  socket.bind({boost::asio::ip::make_address(source), 0});
+  socket.connect({boost::asio::ip::make_address("127.0.0.1"), port});
+  return socket;
+}
+
+/// Sends a raw request and answers the status line of the reply ("" when the connection ends first).
+std::string status_line(boost::asio::ip::tcp::socket& socket, const std::string& request) {
+  boost::system::error_code ec;
+  boost::asio::write(socket, boost::asio::buffer(request), ec);
+  std::string reply;
+  boost::asio::read_until(socket, boost::asio::dynamic_buffer(reply), "\r\n", ec);
+  return reply.substr(0, reply.find("\r\n"));
+}
+
+TEST_F(ServerTest, TheHostFieldIsRequiredOnceInHttp11) {
+  ServerProcess server(m_dir.path(), plain_http());
+  boost::asio::io_context io;
+  const std::pair<const char*, const char*> cases[] = {
+      {"GET / HTTP/1.1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+      {"GET / HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+      {"GET / HTTP/1.0\r\n\r\n", "HTTP/1.0 200 OK"},
+      {"GET / HTTP/1.1\r\nHost: localhost\r\n\r\n", "HTTP/1.1 200 OK"},
+  };
+  for (const auto& [request, expected] : cases) {
+    auto socket = connect_from(io, "127.0.0.1", server.port());
+    EXPECT_EQ(status_line(socket, request), expected) << request;
+  }
+}
+
+TEST_F(ServerTest, SlowClientsOfOneAddressLeaveRoomForAnother) {
+  ServerProcess server(m_dir.path(), plain_http(R"("limits":{"connections":64,"connections_per_address":16})"));
+  boost::asio::io_context io;
+  // A hundred connections from one address that never finish their head.
+  std::vector<boost::asio::ip::tcp::socket> slow;
+  for (int n = 0; n < 100; ++n) {
+    slow.push_back(connect_from(io, "127.0.0.1", server.port()));
+    boost::system::error_code ignored;
+    boost::asio::write(slow.back(), boost::asio::buffer(std::string("GET / HTTP/1.1\r\n")), ignored);
+  }
+  auto other = connect_from(io, "127.0.0.2", server.port());
+  EXPECT_EQ(status_line(other, "GET / HTTP/1.1\r\nHost: localhost\r\n\r\n"), "HTTP/1.1 200 OK");
+  auto same = connect_from(io, "127.0.0.1", server.port());
+  EXPECT_EQ(status_line(same, "GET / HTTP/1.1\r\nHost: localhost\r\n\r\n"), "")
+      << "the slow address has used its share";
+}
+
 TEST_F(ServerTest, TheConnectionCapClosesConnectionsBeyondIt) {
   ServerProcess server(m_dir.path(), plain_http(R"("limits":{"connections":2})"));
   Editor a(server, "a#1");
