@@ -128,8 +128,10 @@ bench: host
 	bash bench/run.sh $(HOST_DIR)
 
 bench-servers: servers
-	cmake --build $(SERVER_DIR) --target server_load
+	cmake --build $(SERVER_DIR) --target server_load server_bodies
 	$(SERVER_DIR)/bench/server_load 200 5
+	$(SERVER_DIR)/bench/server_bodies 150 30 256 records
+	$(SERVER_DIR)/bench/server_bodies 150 30 256 string
 
 clean:
 	rm -rf $(BUILD)

@@ -362,6 +362,40 @@ TEST_F(ServerTest, MemoryOfReadBodiesIsGivenBack) {
   EXPECT_LT(after - before, 20 * 1024) << "resident memory grew from " << before << " to " << after << " KiB";
 }
 
+TEST_F(ServerTest, CheckingValidBodiesStaysWithinTheBodyBudget) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine";
+#endif
+  constexpr size_t budget_mb = 64;
+  ServerOptions options = backup_over_plain_http({backup_token}, R"("max_space_bytes":1048576)");
+  options.extra_config =
+      R"("limits":{"body_bytes":16777216,"body_memory_bytes":)" + std::to_string(budget_mb << 20) + "}";
+  ServerProcess server(m_dir.path(), options);
+  // Documents of many small values, which a tree would hold several times over: each is
+  // read and checked whole, then finds the space too small (507), so nothing is written.
+  std::string dense = R"({"format":"lanxi-kb","version":1,"records":[{"tags":[)";
+  for (int n = 0; dense.size() < (8u << 20); ++n) dense += n ? ",1" : "1";
+  dense += "]}]}";
+  std::vector<std::thread> senders;
+  std::atomic<int> checked{0};
+  for (int i = 0; i < 24; ++i) {
+    senders.emplace_back([&, i] {
+      const std::vector<Header> headers = {{"Content-Type", "application/json"},
+                                           {"X-Backup-Token", backup_token},
+                                           {"X-Backup-ID", "dense-" + std::to_string(i)},
+                                           {"Content-Length", std::to_string(dense.size())}};
+      if (HttpClient(server.port(), "")
+              .send_in_place("POST", "/lanxip-backup/upload/v1.1.0/pc", headers, dense)
+              .status == 507)
+        ++checked;
+    });
+  }
+  for (auto& sender : senders) sender.join();
+  EXPECT_EQ(checked, 24) << "each body was checked and found valid";
+  const double peak_mb = static_cast<double>(server.peak_resident_kib()) / 1024;
+  EXPECT_LT(peak_mb, 1.6 * budget_mb + 20) << "peak resident memory " << peak_mb << " MB";
+}
+
 TEST_F(ServerTest, AKillDuringUploadsLeavesOnlyCompleteFiles) {
   auto server = std::make_unique<ServerProcess>(m_dir.path());
   std::atomic<bool> go{true};
