@@ -106,7 +106,7 @@ test-package: package
 	LANXI_PACKAGES=$(PACKAGE_DIR) $(XVFB) npx vitest run -c tests/package/vitest.config.ts
 
 # The durability proofs (reliability/): kill -9 loops over saves through the store and the
-# server's storage, the store's system-call fault matrix, the data folder's lock.
+# server's storage, the store's system-call fault matrix and crash states, the data folder's lock.
 reliability: host servers
 	bash reliability/run.sh $(HOST_DIR) $(SERVER_DIR) 1000
 
