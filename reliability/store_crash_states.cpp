@@ -542,7 +542,7 @@ Exploration explore(const std::string& self, const std::string& saver, const Sce
                    "unlinkat",
                    self, "save", saver, home.string(), std::to_string(scenario.bytes), std::to_string(initial_seq + 1),
                    std::to_string(saves_per_trace)});
-  if (status != 0) return {0, 0, "the traced saves did not run (strace exit status " + std::to_string(status) + ")"};
+  if (status != 0) return {0, 0, 0, "the traced saves did not run (strace exit status " + std::to_string(status) + ")"};
   return explorer.run(read_trace(log), dir);
 }
 
