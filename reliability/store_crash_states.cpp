@@ -568,9 +568,9 @@ int run_explorer(const std::string& self) {
   }
   std::printf(
       "store crash states: %zu crash points of %d saves in 4 cases (10 KB and 5 MB, with and without a "
-      "backup), %zu distinct states, each with a whole acknowledged or pending store.json and a whole "
-      "backup\n",
-      points, saves_per_trace, states);
+      "backup), %zu crash states built (%zu distinct), each with a whole acknowledged or pending store.json "
+      "and a whole earlier backup\n",
+      points, saves_per_trace, built, states);
   return 0;
 }
 
