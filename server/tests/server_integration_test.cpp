@@ -4,6 +4,7 @@
 #include <simdjson.h>
 
 #include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 
 #include <atomic>
 #include <set>
@@ -494,6 +495,29 @@ std::string status_line(boost::asio::ip::tcp::socket& socket, const std::string&
   std::string reply;
   boost::asio::read_until(socket, boost::asio::dynamic_buffer(reply), "\r\n", ec);
   return reply.substr(0, reply.find("\r\n"));
+}
+
+TEST_F(ServerTest, TheTlsHandshakeSpendsOfTheFirstHeadsTime) {
+  ServerOptions options;
+  options.extra_config = R"("limits":{"header_seconds":2})";
+  ServerProcess server(m_dir.path(), options);
+  boost::asio::io_context io;
+  boost::asio::ssl::context tls(boost::asio::ssl::context::tls_client);
+  tls.load_verify_file(server.ca_file());
+  boost::asio::ssl::stream<boost::asio::ip::tcp::socket> stream(io, tls);
+  const auto connected = std::chrono::steady_clock::now();
+  stream.next_layer().connect({boost::asio::ip::make_address("127.0.0.1"), server.port()});
+  // A slow handshake, then a head that never ends: the connection ends 2 s after it was made.
+  std::this_thread::sleep_for(1500ms);
+  stream.handshake(boost::asio::ssl::stream_base::client);
+  boost::asio::write(stream, boost::asio::buffer(std::string("GET / HTTP/1.1\r\nHost: localhost\r\n")));
+  char byte = 0;
+  boost::system::error_code ended;
+  stream.read_some(boost::asio::buffer(&byte, 1), ended);
+  const auto waited = std::chrono::steady_clock::now() - connected;
+  EXPECT_TRUE(ended) << "the server answered a head that never ended";
+  EXPECT_GT(waited, 1800ms);
+  EXPECT_LT(waited, 3s) << "the head got a time-out of its own after the handshake";
 }
 
 TEST_F(ServerTest, TheHostFieldIsRequiredOnceInHttp11) {
