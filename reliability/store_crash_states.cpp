@@ -148,9 +148,8 @@ int save_in_child(const std::string& saver, const fs::path& home, size_t bytes, 
 
 struct Call {
   std::string name;
-  std::vector<std::string> strings;   ///< the quoted arguments, decoded
-  std::vector<std::string> fd_paths;  ///< the <path> of each descriptor (and of the result)
-  std::string flags;                  ///< the whole argument text, for flags such as O_CREAT
+  std::vector<std::string> strings;  ///< the quoted arguments, decoded
+  std::string flags;                 ///< the whole argument text, for flags such as O_CREAT
   long long result = -1;
 };
 
@@ -175,17 +174,14 @@ Call parse_call(const std::string& text) {
   const size_t close = equals == std::string::npos ? std::string::npos : text.rfind(')', equals);
   call.flags = text.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
   if (equals != std::string::npos) call.result = std::atoll(text.c_str() + equals + 3);
+  // Quoted strings and the <path> of descriptors are all hexadecimal, so neither holds the other's quotes.
   for (size_t at = open; at < text.size(); ++at) {
-    if (text[at] == '"' || text[at] == '<') {
-      const char close = text[at] == '"' ? '"' : '>';
-      const size_t end = text.find(close, at + 1);
-      if (end == std::string::npos) break;
-      const std::string_view inner(text.data() + at + 1, end - at - 1);
-      if (inner.rfind("\\x", 0) == 0 || inner.empty()) {
-        (close == '"' ? call.strings : call.fd_paths).push_back(unhex(inner));
-      }
-      at = end;
-    }
+    if (text[at] != '"' && text[at] != '<') continue;
+    const bool quoted = text[at] == '"';
+    const size_t end = text.find(quoted ? '"' : '>', at + 1);
+    if (end == std::string::npos) break;
+    if (quoted) call.strings.push_back(unhex(std::string_view(text).substr(at + 1, end - at - 1)));
+    at = end;
   }
   return call;
 }
@@ -196,9 +192,10 @@ std::vector<Call> read_trace(const std::string& log) {
   std::map<std::string, std::string> unfinished;  // by thread id
   std::ifstream lines(log);
   for (std::string line; std::getline(lines, line);) {
+    // "PID call(…)": strace pads a short thread id with spaces.
     const size_t space = line.find(' ');
     const std::string pid = line.substr(0, space);
-    std::string rest = line.substr(space + 1);
+    std::string rest = line.substr(std::min(line.find_first_not_of(' ', space), line.size()));
     if (const size_t cut = rest.find(" <unfinished ...>"); cut != std::string::npos) {
       unfinished[pid] = rest.substr(0, cut);
       continue;
