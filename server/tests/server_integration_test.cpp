@@ -372,23 +372,34 @@ TEST_F(ServerTest, CheckingValidBodiesStaysWithinTheBodyBudget) {
   options.extra_config =
       R"("limits":{"body_bytes":16777216,"body_memory_bytes":)" + std::to_string(budget_mb << 20) + "}";
   ServerProcess server(m_dir.path(), options);
-  // Documents of many small values, which a tree would hold several times over: each is
-  // read and checked whole, then finds the space too small (507), so nothing is written.
-  std::string dense = R"({"format":"lanxi-kb","version":1,"records":[{"tags":[)";
-  for (int n = 0; dense.size() < (8u << 20); ++n) dense += n ? ",1" : "1";
-  dense += "]}]}";
+  // Documents of many small values, which a tree would hold several times over, to both
+  // services: each is read and checked whole, then refused (the backup space is too small,
+  // the editing file has another format), so nothing is written.
+  std::string tags;
+  for (int n = 0; tags.size() < (8u << 20); ++n) tags += n ? ",1" : "1";
+  const std::string upload = R"({"format":"lanxi-kb","version":1,"records":[{"tags":[)" + tags + "]}]}";
+  const std::string create =
+      R"({"name":"dense","content":{"format":"other","version":1,"records":[{"tags":[)" + tags + "]}]}}";
   std::vector<std::thread> senders;
   std::atomic<int> checked{0};
   for (int i = 0; i < 24; ++i) {
     senders.emplace_back([&, i] {
-      const std::vector<Header> headers = {{"Content-Type", "application/json"},
-                                           {"X-Backup-Token", backup_token},
-                                           {"X-Backup-ID", "dense-" + std::to_string(i)},
-                                           {"Content-Length", std::to_string(dense.size())}};
-      if (HttpClient(server.port(), "")
-              .send_in_place("POST", "/lanxip-backup/upload/v1.1.0/pc", headers, dense)
-              .status == 507)
-        ++checked;
+      const bool backup = i % 2 == 0;
+      const std::string& body = backup ? upload : create;
+      std::vector<Header> headers = {{"Content-Type", "application/json"},
+                                     {"Content-Length", std::to_string(body.size())}};
+      if (backup) {
+        headers.push_back({"X-Backup-Token", backup_token});
+        headers.push_back({"X-Backup-ID", "dense-" + std::to_string(i)});
+      } else {
+        headers.push_back({"X-Edit-Token", edit_token});
+      }
+      const auto reply =
+          HttpClient(server.port(), "")
+              .send_in_place("POST", backup ? "/lanxip-backup/upload/v1.1.0/pc" : "/api/files", headers, body);
+      const bool refused_after_check =
+          backup ? reply.status == 507 : reply.body.find("format 应为") != std::string::npos;
+      if (refused_after_check) ++checked;
     });
   }
   for (auto& sender : senders) sender.join();
