@@ -3,11 +3,14 @@
 // records every file-system call they make in the data folder; the calls are then
 // replayed on a model of what a POSIX file system promises to keep after a crash:
 //   - data written to a file since its last fsync may be kept whole, lost, kept in
-//     part (its first half) or kept as zeros of the right length;
+//     part (its first half, or out of order its second half) or kept as zeros of the
+//     right length;
 //   - a name created, linked, renamed or removed since the folder's last fsync may
 //     be undone, each independently of the others (a rename as one step);
 //   - an fsync of a file keeps its data, an fsync of the folder its names.
-// After every call, every state a crash may leave is built, and in each:
+// A call that changes the folder in a way the model does not know fails the run, as
+// does a replay that does not end where the disk did. After every call, every state a
+// crash may leave is built, and in each:
 //   - store.json is a whole document: the last acknowledged save, or the one under way;
 //   - store.json.bak, which must exist once there was one, is a whole earlier document.
 // The self-test runs the explorer over deliberately wrong savers (no file sync, no
@@ -21,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -248,16 +252,22 @@ struct Model {
   }
 };
 
-/// What a crash may leave of a file's data: its durable text, or the cached one whole,
-/// or the cached one's first half past the durable part, or its length in zeros there.
+/// What a crash may leave of a file's data: its durable text; or the cached one whole;
+/// or, of the part written since, only the first half (kept in order), only the second
+/// half (kept out of order: zeros before it), or only the length (all zeros).
 std::vector<std::string> data_outcomes(const Inode& inode) {
   if (inode.durable == inode.cached) return {inode.cached};
   size_t common = 0;
   while (common < inode.durable.size() && common < inode.cached.size() && inode.durable[common] == inode.cached[common])
     ++common;
-  std::string half = inode.cached.substr(0, common + (inode.cached.size() - common) / 2);
-  std::string zeros = inode.cached.substr(0, common) + std::string(inode.cached.size() - common, '\0');
-  return {inode.durable, inode.cached, std::move(half), std::move(zeros)};
+  const size_t middle = common + (inode.cached.size() - common) / 2;
+  std::string first_half = inode.cached.substr(0, middle);
+  std::string second_half = inode.cached;
+  std::fill(second_half.begin() + static_cast<std::ptrdiff_t>(common),
+            second_half.begin() + static_cast<std::ptrdiff_t>(middle), '\0');
+  std::string zeros = inode.cached;
+  std::fill(zeros.begin() + static_cast<std::ptrdiff_t>(common), zeros.end(), '\0');
+  return {inode.durable, inode.cached, std::move(first_half), std::move(second_half), std::move(zeros)};
 }
 
 /// Which of the pending steps a crash keeps: every subset while there are few, else
@@ -316,8 +326,8 @@ class Explorer {
   Exploration run(const std::vector<Call>& calls, const fs::path& dir) {
     check_states();
     for (const Call& call : calls) {
-      if (!apply(call)) continue;
-      check_states();
+      const bool changed = apply(call);
+      if (changed) check_states();
       if (!m_found.fault.empty()) return m_found;
     }
     // Without a crash the model must end where the disk did, or it misread the trace.
@@ -342,7 +352,12 @@ class Explorer {
   bool is_folder(const std::string& path) const { return path + "/" == m_dir; }
 
   /// Replays one call on the model; false when it changed nothing the model keeps.
+  /// A call that changes files in ways the model does not know ends the exploration.
   bool apply(const Call& call) {
+    if (unmodelled.count(call.name) && touches_folder(call)) {
+      m_found.fault = "the saves made a call that this explorer does not model: " + call.name;
+      return false;
+    }
     if (call.name == "openat" && call.strings.size() == 1) return open(call);
     if (call.result < 0) return false;
     if (call.name == "write" && m_model.descriptors.count(fd_of(call))) {
@@ -380,6 +395,16 @@ class Explorer {
   }
 
   static long long fd_of(const Call& call) { return std::atoll(call.flags.c_str()); }
+
+  static inline const std::set<std::string> unmodelled = {
+      "pwrite64", "pwritev",   "pwritev2", "writev",  "ftruncate", "truncate",        "fallocate",
+      "symlink",  "symlinkat", "mkdir",    "mkdirat", "rmdir",     "copy_file_range", "sendfile"};
+
+  bool touches_folder(const Call& call) const {
+    if (m_model.descriptors.count(fd_of(call))) return true;
+    return std::any_of(call.strings.begin(), call.strings.end(),
+                       [&](const std::string& path) { return name_in_folder(path) || is_folder(path); });
+  }
 
   bool open(const Call& call) {
     const std::string& path = call.strings[0];
@@ -536,7 +561,8 @@ Exploration explore(const std::string& self, const std::string& saver, const Sce
   const int status =
       run_command({"strace", "-f", "-qq", "-y", "-xx", "-s", std::to_string(scenario.bytes * 2 + 4096), "-o", log, "-e",
                    "trace=openat,write,fsync,fdatasync,close,link,linkat,rename,renameat,renameat2,unlink,"
-                   "unlinkat",
+                   "unlinkat,pwrite64,pwritev,pwritev2,writev,ftruncate,truncate,fallocate,symlink,symlinkat,mkdir,"
+                   "mkdirat,rmdir,copy_file_range,sendfile",
                    self, "save", saver, home.string(), std::to_string(scenario.bytes), std::to_string(initial_seq + 1),
                    std::to_string(saves_per_trace)});
   if (status != 0) return {0, 0, 0, "the traced saves did not run (strace exit status " + std::to_string(status) + ")"};
