@@ -119,7 +119,7 @@ test-package: deps package
 	LANXI_PACKAGES=$(PACKAGE_DIR) $(XVFB) npx vitest run -c tests/package/vitest.config.ts
 
 # The durability proofs (reliability/): kill -9 loops over saves through the store and the
-# server's storage, the store's system-call fault matrix, the data folder's lock.
+# server's storage, the store's system-call fault matrix and crash states, the data folder's lock.
 reliability: host servers
 	bash reliability/run.sh $(HOST_DIR) $(SERVER_DIR) 1000
 
@@ -141,8 +141,10 @@ bench: host
 	bash bench/run.sh $(HOST_DIR)
 
 bench-servers: servers
-	cmake --build $(SERVER_DIR) --target server_load
+	cmake --build $(SERVER_DIR) --target server_load server_bodies
 	$(SERVER_DIR)/bench/server_load 200 5
+	$(SERVER_DIR)/bench/server_bodies 150 30 256 records
+	$(SERVER_DIR)/bench/server_bodies 150 30 256 string
 
 clean:
 	rm -rf $(BUILD)

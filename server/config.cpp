@@ -147,8 +147,8 @@ Result<Config> parse_config(std::string_view text, const fs::path& base) {
   }
   if (auto limits = read.section(root, "limits")) {
     if (auto key = unknown_key(*limits,
-                               {"body_bytes", "body_memory_bytes", "header_bytes", "connections", "workers",
-                                "header_seconds", "body_seconds", "idle_seconds"},
+                               {"body_bytes", "body_memory_bytes", "header_bytes", "connections",
+                                "connections_per_address", "workers", "header_seconds", "body_seconds", "idle_seconds"},
                                "limits.")) {
       return fail(*key);
     }
@@ -157,6 +157,7 @@ Result<Config> parse_config(std::string_view text, const fs::path& base) {
     read.number(*limits, "body_memory_bytes", l.body_memory_bytes, 1024, 1ull << 40);
     read.number(*limits, "header_bytes", l.header_bytes, 1024, 1u << 20);
     read.number(*limits, "connections", l.connections, 1, 100000);
+    read.number(*limits, "connections_per_address", l.connections_per_address, 1, 100000);
     read.number(*limits, "workers", l.workers, 1, 1024);
     read.seconds(*limits, "header_seconds", l.header_timeout, 1, 3600);
     read.seconds(*limits, "body_seconds", l.body_timeout, 1, 3600);

@@ -13,9 +13,9 @@
 //   }
 //
 // Plain HTTP is used only with "plain_http": true and no "tls" (for loopback tests).
-// "limits" may override body_bytes, body_memory_bytes, header_bytes, connections, workers and the
-// time-outs header_seconds, body_seconds, idle_seconds; "editing" may set lease_seconds;
-// "backup" may set max_versions and max_space_bytes, the limits of each token's space.
+// "limits" may override body_bytes, body_memory_bytes, header_bytes, connections,
+// connections_per_address, workers and the time-outs header_seconds, body_seconds, idle_seconds; "editing" may set
+// lease_seconds; "backup" may set max_versions and max_space_bytes, the limits of each token's space.
 
 #include <chrono>
 #include <cstdint>
@@ -34,6 +34,10 @@ struct Limits {
   std::uint64_t body_memory_bytes = 256ull * 1024 * 1024;
   std::uint32_t header_bytes = 16 * 1024;
   std::size_t connections = 512;
+  /// Of those, what one client address may hold, so that clients that open many slow
+  /// connections leave room for everyone else. Behind a reverse proxy every client has
+  /// the proxy's address: raise it to `connections` there.
+  std::size_t connections_per_address = 64;
   std::size_t workers = 32;  ///< threads that run handlers (they block on disk syncs)
   std::chrono::seconds header_timeout{10};
   std::chrono::seconds body_timeout{120};

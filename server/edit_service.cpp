@@ -1,7 +1,6 @@
 #include "edit_service.h"
 
 #include <openssl/sha.h>
-#include <simdjson.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "exchange_shape.h"
 #include "fileio/atomic_file.h"
 #include "json/json_check.h"
+#include "json/json_scan.h"
 #include "storage.h"
 #include "text.h"
 
@@ -22,48 +22,36 @@ using std::chrono::steady_clock;
 constexpr std::string_view name_rule = "文件名只能用字母、数字、下划线、短横线";
 constexpr size_t max_holder_bytes = 100;
 
-/// The fields a request body may carry; `content` is the document's own text.
+/// The fields a request body may carry; `content` is the document's own text, a
+/// view of the request's body.
 struct EditBody {
   std::optional<std::string> name;
-  std::optional<std::string> content;
+  std::optional<std::string_view> content;
   std::optional<std::string> etag;
   std::optional<std::string> holder;
 };
 
+/// Read in place after the strict reader's check, which holds nothing but the
+/// nesting: a large document is never copied or parsed into a tree.
 Result<EditBody> parse_body(std::string_view body) {
   EditBody fields;
   if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) return fields;
-  if (!json::is_valid_json(body)) return fail("请求内容不是有效的 JSON");
-  simdjson::ondemand::parser parser;
-  const simdjson::padded_string padded(body);
-  simdjson::ondemand::document document;
-  simdjson::ondemand::object object;
-  if (parser.iterate(padded).get(document) || document.get_object().get(object)) {
-    return fail("请求内容应该是一个 JSON 对象");
-  }
-  for (auto field : object) {
-    std::string_view key;
-    simdjson::ondemand::value value;
-    if (field.unescaped_key().get(key) || field.value().get(value)) return fail("请求内容无法读取");
-    const std::string name(key);
-    simdjson::ondemand::json_type type;
-    if (value.type().get(type)) return fail("请求内容无法读取");
-    if (type == simdjson::ondemand::json_type::null) continue;
+  if (json::json_fault(body)) return fail("请求内容不是有效的 JSON");
+  const std::string_view root = json::value_at(body).raw;
+  if (root.front() != '{') return fail("请求内容应该是一个 JSON 对象");
+  std::optional<std::string> fault;
+  json::for_each_member(root, [&](const std::string& name, std::string_view value) {
+    if (fault || value == "null") return;
     if (name == "content") {
       // The document is kept byte for byte as the page sent it.
-      simdjson::ondemand::object document_object;
-      std::string_view raw;
-      if (type != simdjson::ondemand::json_type::object || value.get_object().get(document_object) ||
-          document_object.raw_json().get(raw)) {
-        return fail("content 应该是一份导出文件（JSON 对象）");
-      }
-      fields.content = std::string(raw);
+      if (value.front() != '{') fault = "content 应该是一份导出文件（JSON 对象）";
+      fields.content = value;
     } else if (name == "name" || name == "etag" || name == "holder") {
-      std::string_view text;
-      if (value.get_string().get(text)) return fail(name + " 应该是文字");
-      (name == "name" ? fields.name : name == "etag" ? fields.etag : fields.holder) = std::string(text);
+      if (value.front() != '"') fault = name + " 应该是文字";
+      (name == "name" ? fields.name : name == "etag" ? fields.etag : fields.holder) = json::string_text(value);
     }
-  }
+  });
+  if (fault) return fail(*fault);
   return fields;
 }
 
@@ -237,7 +225,8 @@ Response EditService::create(const Request& request) {
   if (!body) return error_response(400, body.message());
   const std::string name = body.value().name.value_or("");
   if (!is_file_name(name)) return error_response(400, name_rule);
-  const std::string content = body.value().content.value_or(empty_exchange_file(iso_utc(m_clock.wall())));
+  const std::string empty = body.value().content ? "" : empty_exchange_file(iso_utc(m_clock.wall()));
+  const std::string_view content = body.value().content.value_or(empty);
   const auto shape = check_exchange_shape_of_json(content);
   if (!shape) return error_response(400, shape.message());
 
@@ -272,7 +261,7 @@ Response EditService::save(const Request& request, const std::string& name) {
     return error_response(409, "「" + display_name(lease->holder) + "」正在编辑这份文件，你的修改没有保存");
   }
   if (*body.value().etag != current->etag) return error_response(409, "文件已被别人改过，请刷新后再改");
-  const std::string& content = *body.value().content;
+  const std::string_view content = *body.value().content;
   const auto shape = check_exchange_shape_of_json(content);
   if (!shape) return error_response(400, shape.message());
   if (store_atomically(file_path(name), content)) return storage_failure();

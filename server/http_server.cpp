@@ -14,7 +14,9 @@
 #include <csignal>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include "body_budget.h"
 
@@ -40,7 +42,7 @@ struct Connection {
 };
 
 /// What every connection shares: limits, the router, the workers, and the
-/// bookkeeping for the connection cap and the clean stop.
+/// bookkeeping for the connection caps and the clean stop.
 struct Shared {
   const Limits& limits;
   const Router& router;
@@ -50,12 +52,33 @@ struct Shared {
   std::mutex mutex;
   std::uint64_t next_id = 0;
   std::map<std::uint64_t, Connection*> connections;
+  size_t slots_taken = 0;
+  std::map<net::ip::address, size_t> slots_by_address;
 
   Shared(const Limits& l, const Router& r) : limits(l), router(r), workers(l.workers), bodies(l.body_memory_bytes) {}
 
   size_t open_connections() {
     std::lock_guard lock(mutex);
     return connections.size();
+  }
+
+  /// Takes one of the connection slots for a client at `address`: false when all are
+  /// taken, or when that address already holds its share.
+  bool take_slot(const net::ip::address& address) {
+    std::lock_guard lock(mutex);
+    size_t& held = slots_by_address[address];
+    if (slots_taken >= limits.connections || held >= limits.connections_per_address) {
+      if (held == 0) slots_by_address.erase(address);
+      return false;
+    }
+    ++held;
+    ++slots_taken;
+    return true;
+  }
+  void give_back_slot(const net::ip::address& address) {
+    std::lock_guard lock(mutex);
+    --slots_taken;
+    if (--slots_by_address[address] == 0) slots_by_address.erase(address);
   }
 
   /// Closes connections that wait for a next request; busy ones close after their answer.
@@ -71,6 +94,27 @@ struct Shared {
       });
     }
   }
+};
+
+/// A connection slot held from the accept to the connection's end.
+class Slot {
+ public:
+  static std::optional<Slot> take(Shared& shared, const net::ip::address& address) {
+    if (!shared.take_slot(address)) return std::nullopt;
+    return Slot(shared, address);
+  }
+  Slot(Slot&& other) noexcept : m_shared(std::exchange(other.m_shared, nullptr)), m_address(other.m_address) {}
+  Slot(const Slot&) = delete;
+  Slot& operator=(const Slot&) = delete;
+  Slot& operator=(Slot&&) = delete;
+  ~Slot() {
+    if (m_shared) m_shared->give_back_slot(m_address);
+  }
+
+ private:
+  Slot(Shared& shared, const net::ip::address& address) : m_shared(&shared), m_address(address) {}
+  Shared* m_shared;
+  net::ip::address m_address;
 };
 
 /// Registers a connection for its lifetime.
@@ -95,6 +139,13 @@ class Registration {
 
 Response too_large(const Limits& limits) {
   return error_response(413, "请求内容太大（最多 " + std::to_string(limits.body_bytes / (1024 * 1024)) + " MB）");
+}
+
+/// RFC 9112 §3.2: an HTTP/1.1 request without a Host field, or any request with
+/// more than one, is answered 400.
+bool host_field_is_sound(const http::request<http::string_body>& message) {
+  const auto hosts = message.count(http::field::host);
+  return hosts == 1 || (hosts == 0 && message.version() < 11);
 }
 
 Request head_of(const http::request<http::string_body>& message) {
@@ -166,7 +217,9 @@ net::awaitable<void> serve_requests(Stream& stream, Shared& shared, Connection& 
     http::request_parser<http::string_body> parser;
     parser.header_limit(shared.limits.header_bytes);
     parser.body_limit(shared.limits.body_bytes);
-    beast::get_lowest_layer(stream).expires_after(first ? shared.limits.header_timeout : shared.limits.idle_timeout);
+    // The first head must arrive within the header time-out of the accept, which the
+    // session set (a TLS handshake spends of the same time); later ones within the idle time-out.
+    if (!first) beast::get_lowest_layer(stream).expires_after(shared.limits.idle_timeout);
     // Idle first, then check for a stop: the shutdown sets the flag first, then looks for idle connections.
     connection.idle = buffer.size() == 0;
     if (shared.stopping) co_return;
@@ -193,6 +246,11 @@ net::awaitable<void> serve_requests(Stream& stream, Shared& shared, Connection& 
     auto& message = parser.get();
     const unsigned version = message.version();
     const bool head_only = message.method() == http::verb::head;
+    if (!host_field_is_sound(message)) {
+      co_await write_response(stream, shared, error_response(400, "请求缺少 Host 头，或有不止一个"), version, false,
+                              head_only);
+      co_return;
+    }
     bool keep_alive = message.keep_alive() && !shared.stopping;
     Request request = head_of(message);
     // Path, token and name checks come before any body byte is read.
@@ -240,16 +298,18 @@ net::awaitable<void> serve_requests(Stream& stream, Shared& shared, Connection& 
   }
 }
 
-net::awaitable<void> plain_session(tcp::socket socket, Shared& shared) {
+net::awaitable<void> plain_session(tcp::socket socket, [[maybe_unused]] Slot slot, Shared& shared) {
   beast::tcp_stream stream(std::move(socket));
   Connection connection{stream.get_executor(), [&stream] { stream.cancel(); }};
   Registration registration(shared, connection);
+  stream.expires_after(shared.limits.header_timeout);
   co_await serve_requests(stream, shared, connection);
   error_code ignored;
   stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
 }
 
-net::awaitable<void> tls_session(tcp::socket socket, ssl::context& context, Shared& shared) {
+net::awaitable<void> tls_session(tcp::socket socket, [[maybe_unused]] Slot slot, ssl::context& context,
+                                 Shared& shared) {
   beast::ssl_stream<beast::tcp_stream> stream(beast::tcp_stream(std::move(socket)), context);
   Connection connection{stream.get_executor(), [&stream] { beast::get_lowest_layer(stream).cancel(); }};
   Registration registration(shared, connection);
@@ -299,16 +359,18 @@ net::awaitable<void> accept_loop(tcp::acceptor& acceptor, EventLoops& loops, ssl
     tcp::socket socket = co_await acceptor.async_accept(loops.next(), net::redirect_error(net::use_awaitable, ec));
     if (shared.stopping || ec == net::error::operation_aborted) co_return;
     if (ec) continue;  // a connection that failed while being accepted
-    // Beyond the cap a connection is closed at once rather than left to queue.
-    if (shared.open_connections() >= shared.limits.connections) {
+    // Beyond either cap a connection is closed at once rather than left to queue.
+    const auto peer = socket.remote_endpoint(ec);
+    auto slot = ec ? std::nullopt : Slot::take(shared, peer.address());
+    if (!slot) {
       socket.close(ec);
       continue;
     }
     const auto executor = socket.get_executor();
     if (tls) {
-      net::co_spawn(executor, tls_session(std::move(socket), *tls, shared), net::detached);
+      net::co_spawn(executor, tls_session(std::move(socket), std::move(*slot), *tls, shared), net::detached);
     } else {
-      net::co_spawn(executor, plain_session(std::move(socket), shared), net::detached);
+      net::co_spawn(executor, plain_session(std::move(socket), std::move(*slot), shared), net::detached);
     }
   }
 }

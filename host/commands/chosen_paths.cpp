@@ -1,5 +1,7 @@
 #include "commands/chosen_paths.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "json/json_check.h"
@@ -7,13 +9,22 @@
 
 namespace lanxi::commands {
 
-void ChosenPaths::admit(DialogKind kind, const std::string& page_text, const std::filesystem::path& native) {
-  if (has_parent_segment(page_text)) return;
-  std::lock_guard lock(m_mutex);
-  m_paths.insert_or_assign({kind, page_text}, native);
+std::optional<FolderIdentity> folder_identity(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.empty() ? "." : path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  return FolderIdentity{info.st_dev, info.st_ino};
 }
 
-std::optional<std::filesystem::path> ChosenPaths::find(DialogKind kind, const std::string& page_text) const {
+void ChosenPaths::admit(DialogKind kind, const std::string& page_text, const std::filesystem::path& native) {
+  if (has_parent_segment(page_text)) return;
+  struct stat info {};
+  const bool was_link = ::lstat(native.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+  ChosenFile file{native, folder_identity(native.parent_path()), was_link};
+  std::lock_guard lock(m_mutex);
+  m_paths.insert_or_assign({kind, page_text}, std::move(file));
+}
+
+std::optional<ChosenFile> ChosenPaths::find(DialogKind kind, const std::string& page_text) const {
   std::lock_guard lock(m_mutex);
   auto found = m_paths.find({kind, page_text});
   if (found == m_paths.end()) return std::nullopt;

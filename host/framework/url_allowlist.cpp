@@ -2,81 +2,56 @@
 
 #include <algorithm>
 #include <cctype>
-#include <optional>
-#include <string>
+#include <string_view>
 
 namespace lanxi::framework {
 namespace {
 
-struct Url {
-  std::string host;  // lower case
-  std::string port;  // "443" when absent
-  std::string path;  // never empty
-};
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
 
-std::string lower(std::string_view text) {
-  std::string result(text);
-  std::transform(result.begin(), result.end(), result.begin(), [](unsigned char c) { return std::tolower(c); });
-  return result;
+/// Whether a segment is "." or "..", also spelt with %2E, which a server may decode.
+bool is_dot_segment(std::string_view segment) {
+  size_t dots = 0;
+  for (size_t at = 0; at < segment.size(); ++dots) {
+    if (segment[at] == '.') {
+      at += 1;
+    } else if (lower(std::string(segment.substr(at, 3))) == "%2e") {
+      at += 3;
+    } else {
+      return false;
+    }
+  }
+  return dots == 1 || dots == 2;
 }
 
 bool has_dot_segment(std::string_view path) {
-  const std::string decoded = lower(path);
-  size_t start = 0;
-  while (start <= decoded.size()) {
-    size_t end = decoded.find('/', start);
-    if (end == std::string::npos) end = decoded.size();
-    std::string segment = decoded.substr(start, end - start);
-    for (size_t at; (at = segment.find("%2e")) != std::string::npos;) segment.replace(at, 3, ".");
-    if (segment == "." || segment == "..") return true;
+  for (size_t start = 0; start <= path.size();) {
+    const size_t end = std::min(path.find('/', start), path.size());
+    if (is_dot_segment(path.substr(start, end - start))) return true;
     start = end + 1;
   }
   return false;
 }
 
-/// Parses only the https URLs this check can judge; anything unusual is refused.
-std::optional<Url> parse_https(std::string_view text) {
-  if (std::any_of(text.begin(), text.end(), [](unsigned char c) { return c <= 0x20 || c >= 0x7F || c == '\\'; })) {
-    return std::nullopt;
-  }
-  constexpr std::string_view scheme = "https://";
-  if (lower(text.substr(0, scheme.size())) != scheme) return std::nullopt;
-  text.remove_prefix(scheme.size());
-  const size_t authority_end = text.find_first_of("/?#");
-  std::string_view authority = text.substr(0, authority_end);
-  std::string_view rest = authority_end == std::string_view::npos ? "" : text.substr(authority_end);
-  if (authority.empty() || authority.find('@') != std::string_view::npos) return std::nullopt;
+int effective_port(const UrlParts& url) { return url.port < 0 ? 443 : url.port; }
 
-  Url url;
-  const size_t colon = authority.rfind(':');
-  const bool bracketed = !authority.empty() && authority.front() == '[';
-  if (colon != std::string_view::npos && (!bracketed || authority[colon - 1] == ']')) {
-    url.host = lower(authority.substr(0, colon));
-    url.port = std::string(authority.substr(colon + 1));
-    if (url.port.empty() || !std::all_of(url.port.begin(), url.port.end(), ::isdigit)) return std::nullopt;
-    url.port.erase(0, std::min(url.port.find_first_not_of('0'), url.port.size() - 1));
-  } else {
-    url.host = lower(authority);
-    url.port = "443";
-  }
-  if (url.host.empty()) return std::nullopt;
-  url.path = std::string(rest.substr(0, rest.find_first_of("?#")));
-  if (url.path.empty()) url.path = "/";
-  if (has_dot_segment(url.path)) return std::nullopt;
-  return url;
-}
+std::string path_or_root(const std::string& path) { return path.empty() ? "/" : path; }
 
 }  // namespace
 
-bool url_allowed(std::string_view base, std::string_view url) {
-  const auto allowed = parse_https(base);
-  const auto asked = parse_https(url);
-  if (!allowed || !asked) return false;
-  if (allowed->host != asked->host || allowed->port != asked->port) return false;
-  std::string prefix = allowed->path;
-  if (asked->path == prefix) return true;
+bool url_allowed(const UrlParts& base, const UrlParts& url) {
+  if (base.scheme != "https" || url.scheme != "https" || base.host.empty()) return false;
+  if (!url.userinfo.empty()) return false;
+  if (lower(url.host) != lower(base.host) || effective_port(url) != effective_port(base)) return false;
+  const std::string path = path_or_root(url.path);
+  if (has_dot_segment(path)) return false;
+  std::string prefix = path_or_root(base.path);
+  if (path == prefix) return true;
   if (prefix.back() != '/') prefix += '/';
-  return asked->path.compare(0, prefix.size(), prefix) == 0;
+  return path.compare(0, prefix.size(), prefix) == 0;
 }
 
 }  // namespace lanxi::framework

@@ -127,6 +127,52 @@ TEST_F(HostCommands, OnlyTheExactTextASaveDialogAnsweredIsWritten) {
       << "a save dialog's answer is for writing only";
 }
 
+TEST_F(HostCommands, AWriteGoesOnlyWhereTheSaveDialogPointed) {
+  TempDir elsewhere;
+  const fs::path target = elsewhere.path() / "target.json";
+  const fs::path folder = m_files.path() / "exports";
+  fs::create_directories(folder);
+  const fs::path chosen = folder / "export.json";
+  const auto write = [&](const fs::path& path) {
+    return call(m_table, "write_text_file", {{"path", text(path)}, {"text", text("[1]")}});
+  };
+  constexpr const char* became_link = "写入文件失败：所选文件在选定之后被换成了符号链接，没有写入；请重新选择保存位置";
+  constexpr const char* folder_changed =
+      "写入文件失败：所选文件夹在选定之后被移走或换掉了，没有写入；请重新选择保存位置";
+
+  // A link put at the chosen name after the dialog answered, to a file or to no file yet.
+  for (bool target_exists : {true, false}) {
+    fs::remove(target);
+    if (target_exists) write_bytes(target, "someone else's");
+    fs::remove(chosen);
+    admit(DialogKind::save, chosen);
+    fs::create_symlink(target, chosen);
+    EXPECT_EQ(write(chosen).message(), became_link);
+    EXPECT_EQ(fs::exists(target) ? read_bytes(target) : "(none)", target_exists ? "someone else's" : "(none)");
+  }
+
+  // The chosen folder moved away, and a link or another folder put in its place.
+  fs::remove(chosen);
+  admit(DialogKind::save, chosen);
+  fs::rename(folder, m_files.path() / "moved");
+  fs::create_directory_symlink(elsewhere.path(), folder);
+  EXPECT_EQ(write(chosen).message(), folder_changed);
+  fs::remove(folder);
+  fs::create_directories(folder);
+  EXPECT_EQ(write(chosen).message(), folder_changed);
+  EXPECT_FALSE(fs::exists(elsewhere.path() / "export.json"));
+  EXPECT_FALSE(fs::exists(chosen));
+
+  // A link the user chose in the dialog is followed, as reading follows links.
+  const fs::path chosen_link = folder / "linked.json";
+  fs::create_symlink(target, chosen_link);
+  admit(DialogKind::save, chosen_link);
+  ASSERT_TRUE(write(chosen_link).ok());
+  EXPECT_EQ(read_bytes(target), "[1]");
+  admit(DialogKind::open, chosen_link);
+  EXPECT_EQ(call(m_table, "read_text_file", {{"path", text(chosen_link)}}).value().value, "[1]");
+}
+
 TEST_F(HostCommands, DialogAnswersHandThePageNamesItCanSendBack) {
   const fs::path latin1 = m_files.path() / "caf\xe9.json";  // a name in a legacy encoding
   write_bytes(latin1, "{}");

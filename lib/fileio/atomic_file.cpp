@@ -159,10 +159,18 @@ ReadOutcome read_file(const std::filesystem::path& path, size_t spare) {
 }
 
 std::optional<std::string> write_file(const std::filesystem::path& path, std::string_view bytes) {
-  Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (!file.valid()) return describe(errno);
-  if (!write_all(file.get(), bytes)) return describe(errno);
-  if (file.close() != 0) return describe(errno);
+  if (auto error = write_file_at(AT_FDCWD, path, bytes, true)) return error->message();
+  return std::nullopt;
+}
+
+std::optional<std::error_code> write_file_at(int directory_fd, const std::filesystem::path& name,
+                                             std::string_view bytes, bool follow_link) {
+  const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (follow_link ? 0 : O_NOFOLLOW);
+  const auto failed = [] { return std::error_code(errno, std::system_category()); };
+  Descriptor file(::openat(directory_fd, name.c_str(), flags, 0666));
+  if (!file.valid()) return failed();
+  if (!write_all(file.get(), bytes)) return failed();
+  if (file.close() != 0) return failed();
   return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace lanxi::fileio {
 
@@ -54,5 +55,10 @@ ReadOutcome read_file(const std::filesystem::path& path, size_t spare = 0);
 
 /// Writes a whole file in place (create or truncate), without syncing.
 std::optional<std::string> write_file(const std::filesystem::path& path, std::string_view bytes);
+
+/// write_file for the entry `name` of the open folder `directory_fd`; unless
+/// `follow_link`, a symbolic link at `name` is refused (ELOOP), never followed.
+std::optional<std::error_code> write_file_at(int directory_fd, const std::filesystem::path& name,
+                                             std::string_view bytes, bool follow_link);
 
 }  // namespace lanxi::fileio

@@ -126,7 +126,10 @@ TEST_F(BackupServiceTest, BodiesThatAreNotExchangeFilesAre400WithTheImportText) 
   }
   EXPECT_EQ(upload(R"({"format":"lanxi-kb","version":"1","records":[]})", "id2").status, 200)
       << "a version text converts to its number";
-  EXPECT_EQ(stored().size(), 1u);
+  const std::string lone =
+      R"({"format":"lanxi-kb","version":1,"records":[{"content":"\ud800"},{"tags":["\udfff\ud800"]}]})";
+  EXPECT_EQ(upload(lone, "id3").status, 200) << "escaped lone surrogates are grammatical JSON";
+  EXPECT_EQ(stored().size(), 2u);
 }
 
 TEST_F(BackupServiceTest, AnUploadIsStoredWhole_AndLatestAnswersTheNewest) {

@@ -123,6 +123,12 @@ TEST_F(EditServiceTest, CreateReadListAndAnExistingName) {
   EXPECT_EQ(field(list, "/files/1/updated_at").size(), 24u);
   EXPECT_EQ(field(list, "/files/2/name"), "");
 
+  // Escaped lone surrogates are grammatical JSON, which JSON.stringify writes for such text.
+  const std::string lone = R"({"format":"lanxi-kb","version":1,"records":[{"content":"\ud800 \udfff \udc00\ud800"}]})";
+  ASSERT_EQ(create("lone", lone).status, 201);
+  const auto kept = call("GET", "/api/files/lone").body;
+  EXPECT_NE(kept.find(lone), std::string::npos) << "kept byte for byte: " << kept;
+
   EXPECT_EQ(create("bad", R"({"format":"other","version":1,"records":[]})").status, 400);
   EXPECT_EQ(call("POST", "/api/files", R"({"name":"x","content":[1]})").status, 400);
   EXPECT_EQ(call("POST", "/api/files", "{\"name\":").status, 400);

@@ -118,8 +118,9 @@ Reply HttpClient::send(const std::string& method, const std::string& target, con
   return Reply{0, {}, {}, "no answer"};
 }
 
-Reply HttpClient::send_head_only(const std::string& method, const std::string& target,
-                                 const std::vector<Header>& headers, size_t extra_body) {
+template <class WriteBody>
+Reply HttpClient::send_head_then(const std::string& method, const std::string& target,
+                                 const std::vector<Header>& headers, WriteBody write_body) {
   Reply reply;
   try {
     if (!m_connection) send("GET", "/lanxi-no-such-path");  // opens the connection
@@ -130,11 +131,7 @@ Reply HttpClient::send_head_only(const std::string& method, const std::string& t
     m_connection->with_stream([&](auto& stream) {
       http::request_serializer<http::string_body> serializer(message);
       http::write_header(stream, serializer);
-      const std::string chunk(64 * 1024, ' ');
-      boost::system::error_code ignored;
-      for (size_t sent = 0; sent < extra_body && !ignored; sent += chunk.size()) {
-        net::write(stream, net::buffer(chunk), ignored);
-      }
+      write_body(stream);
       reply = read_reply(stream, m_connection->buffer);
     });
   } catch (const std::exception& error) {
@@ -142,6 +139,25 @@ Reply HttpClient::send_head_only(const std::string& method, const std::string& t
   }
   m_connection.reset();
   return reply;
+}
+
+Reply HttpClient::send_head_only(const std::string& method, const std::string& target,
+                                 const std::vector<Header>& headers, size_t extra_body) {
+  const std::string chunk(64 * 1024, ' ');
+  return send_head_then(method, target, headers, [&](auto& stream) {
+    boost::system::error_code ignored;
+    for (size_t sent = 0; sent < extra_body && !ignored; sent += chunk.size()) {
+      net::write(stream, net::buffer(chunk), ignored);
+    }
+  });
+}
+
+Reply HttpClient::send_in_place(const std::string& method, const std::string& target,
+                                const std::vector<Header>& headers, std::string_view body) {
+  return send_head_then(method, target, headers, [&](auto& stream) {
+    boost::system::error_code ignored;
+    net::write(stream, net::buffer(body.data(), body.size()), ignored);
+  });
 }
 
 }  // namespace lanxi::server::testing

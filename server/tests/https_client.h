@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "message.h"
@@ -36,7 +37,18 @@ class HttpClient {
   Reply send_head_only(const std::string& method, const std::string& target, const std::vector<Header>& headers,
                        size_t extra_body = 0);
 
+  /// Sends a head (which must announce the body's length) and then `body` from where
+  /// it lies, without a copy: for many large bodies at once.
+  Reply send_in_place(const std::string& method, const std::string& target, const std::vector<Header>& headers,
+                      std::string_view body);
+
  private:
+  /// Sends a head on the open (or a newly opened) connection, lets `write_body` write
+  /// what follows it, reads the answer and closes the connection.
+  template <class WriteBody>
+  Reply send_head_then(const std::string& method, const std::string& target, const std::vector<Header>& headers,
+                       WriteBody write_body);
+
   struct Connection;
   std::unique_ptr<Connection> m_connection;
   unsigned short m_port;

@@ -137,6 +137,36 @@ TEST(ExchangeShape, CountsLiveRecords) {
   EXPECT_TRUE(check_exchange_shape(empty_exchange_file("2026-10-24T08:30:00.000Z")).ok());
 }
 
+TEST(ExchangeShape, EveryGrammaticalTextIsReadAsTheImportReadsIt) {
+  const std::string head = R"({"format":"lanxi-kb","version":1,"records":)";
+  const struct {
+    std::string text;
+    size_t records;
+    size_t live;
+  } accepted[] = {
+      {head + R"([{"content":"\ud800"},{"content":"\udfff"},{"content":"\udc00\ud800"}]})", 3, 3},
+      {head + R"([{"\ud800":1,"deleted":true}]})", 1, 0},
+      {R"({"\u0066ormat":"lanxi\u002dkb","version":"1","records":[]})", 0, 0},
+      {head + R"([{"content":"]}\"{[,","deleted":false},{"x":{"deleted":true}}]})", 2, 2},
+      {" {\n \"records\" : [ {} , { \"deleted_at\" : \"2026-01-02T03:04:05Z\" } ] "
+       ",\"format\":\"lanxi-kb\",\"version\":1.0 } ",
+       2, 1},
+      {R"({"format":"other","format":"lanxi-kb","version":1,"records":[],"records":[{}]})", 1, 1},
+  };
+  for (const auto& c : accepted) {
+    const auto summary = check_exchange_shape(c.text);
+    ASSERT_TRUE(summary.ok()) << c.text << ": " << summary.message();
+    EXPECT_EQ(summary.value().records, c.records) << c.text;
+    EXPECT_EQ(summary.value().live_records, c.live) << c.text;
+  }
+  EXPECT_EQ(check_exchange_shape(R"({"format": { "a" : [1, "b c"] },"version":1,"records":[]})").message(),
+            R"(这不是本应用的导入文件（format 应为「lanxi-kb」，实际是「{"a":[1,"b c"]}」）。)");
+  EXPECT_EQ(check_exchange_shape(R"({"format":"lanxi\u4e00","version":1,"records":[]})").message(),
+            "这不是本应用的导入文件（format 应为「lanxi-kb」，实际是「lanxi一」）。");
+  EXPECT_EQ(check_exchange_shape(head + "[01]}").message(),
+            "文件不是有效的 JSON：第 1 行第 46 列：数字格式无效：不能有前导零");
+}
+
 TEST(KeyedMutex, OneOperationAtATimePerKey) {
   KeyedMutex files;
   std::atomic<int> inside{0};

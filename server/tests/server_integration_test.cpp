@@ -4,6 +4,7 @@
 #include <simdjson.h>
 
 #include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 
 #include <atomic>
 #include <set>
@@ -362,6 +363,51 @@ TEST_F(ServerTest, MemoryOfReadBodiesIsGivenBack) {
   EXPECT_LT(after - before, 20 * 1024) << "resident memory grew from " << before << " to " << after << " KiB";
 }
 
+TEST_F(ServerTest, CheckingValidBodiesStaysWithinTheBodyBudget) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine";
+#endif
+  constexpr size_t budget_mb = 64;
+  ServerOptions options = backup_over_plain_http({backup_token}, R"("max_space_bytes":1048576)");
+  options.extra_config =
+      R"("limits":{"body_bytes":16777216,"body_memory_bytes":)" + std::to_string(budget_mb << 20) + "}";
+  ServerProcess server(m_dir.path(), options);
+  // Documents of many small values, which a tree would hold several times over, to both
+  // services: each is read and checked whole, then refused (the backup space is too small,
+  // the editing file has another format), so nothing is written.
+  std::string tags;
+  for (int n = 0; tags.size() < (8u << 20); ++n) tags += n ? ",1" : "1";
+  const std::string upload = R"({"format":"lanxi-kb","version":1,"records":[{"tags":[)" + tags + "]}]}";
+  const std::string create =
+      R"({"name":"dense","content":{"format":"other","version":1,"records":[{"tags":[)" + tags + "]}]}}";
+  std::vector<std::thread> senders;
+  std::atomic<int> checked{0};
+  for (int i = 0; i < 24; ++i) {
+    senders.emplace_back([&, i] {
+      const bool backup = i % 2 == 0;
+      const std::string& body = backup ? upload : create;
+      std::vector<Header> headers = {{"Content-Type", "application/json"},
+                                     {"Content-Length", std::to_string(body.size())}};
+      if (backup) {
+        headers.push_back({"X-Backup-Token", backup_token});
+        headers.push_back({"X-Backup-ID", "dense-" + std::to_string(i)});
+      } else {
+        headers.push_back({"X-Edit-Token", edit_token});
+      }
+      const auto reply =
+          HttpClient(server.port(), "")
+              .send_in_place("POST", backup ? "/lanxip-backup/upload/v1.1.0/pc" : "/api/files", headers, body);
+      const bool refused_after_check =
+          backup ? reply.status == 507 : reply.body.find("format 应为") != std::string::npos;
+      if (refused_after_check) ++checked;
+    });
+  }
+  for (auto& sender : senders) sender.join();
+  EXPECT_EQ(checked, 24) << "each body was checked and found valid";
+  const double peak_mb = static_cast<double>(server.peak_resident_kib()) / 1024;
+  EXPECT_LT(peak_mb, 1.6 * budget_mb + 20) << "peak resident memory " << peak_mb << " MB";
+}
+
 TEST_F(ServerTest, AKillDuringUploadsLeavesOnlyCompleteFiles) {
   auto server = std::make_unique<ServerProcess>(m_dir.path());
   std::atomic<bool> go{true};
@@ -442,6 +488,79 @@ TEST_F(ServerTest, HeaderLimitsAndTimeOuts) {
   EXPECT_EQ(head.status, 200);
   EXPECT_EQ(head.header("Content-Length"), std::to_string(read_bytes(m_dir.path() / "static/viewer.html").size()));
   EXPECT_EQ(head.body, "");
+}
+
+/// A plain-HTTP connection to the server from `source` (any 127.x.y.z address).
+boost::asio::ip::tcp::socket connect_from(boost::asio::io_context& io, const char* source, unsigned short port) {
+  boost::asio::ip::tcp::socket socket(io);
+  socket.open(boost::asio::ip::tcp::v4());
+  socket.bind({boost::asio::ip::make_address(source), 0});
+  socket.connect({boost::asio::ip::make_address("127.0.0.1"), port});
+  return socket;
+}
+
+/// Sends a raw request and answers the status line of the reply ("" when the connection ends first).
+std::string status_line(boost::asio::ip::tcp::socket& socket, const std::string& request) {
+  boost::system::error_code ec;
+  boost::asio::write(socket, boost::asio::buffer(request), ec);
+  std::string reply;
+  boost::asio::read_until(socket, boost::asio::dynamic_buffer(reply), "\r\n", ec);
+  return reply.substr(0, reply.find("\r\n"));
+}
+
+TEST_F(ServerTest, TheTlsHandshakeSpendsOfTheFirstHeadsTime) {
+  ServerOptions options;
+  options.extra_config = R"("limits":{"header_seconds":2})";
+  ServerProcess server(m_dir.path(), options);
+  boost::asio::io_context io;
+  boost::asio::ssl::context tls(boost::asio::ssl::context::tls_client);
+  tls.load_verify_file(server.ca_file());
+  boost::asio::ssl::stream<boost::asio::ip::tcp::socket> stream(io, tls);
+  const auto connected = std::chrono::steady_clock::now();
+  stream.next_layer().connect({boost::asio::ip::make_address("127.0.0.1"), server.port()});
+  // A slow handshake, then a head that never ends: the connection ends 2 s after it was made.
+  std::this_thread::sleep_for(1500ms);
+  stream.handshake(boost::asio::ssl::stream_base::client);
+  boost::asio::write(stream, boost::asio::buffer(std::string("GET / HTTP/1.1\r\nHost: localhost\r\n")));
+  char byte = 0;
+  boost::system::error_code ended;
+  stream.read_some(boost::asio::buffer(&byte, 1), ended);
+  const auto waited = std::chrono::steady_clock::now() - connected;
+  EXPECT_TRUE(ended) << "the server answered a head that never ended";
+  EXPECT_GT(waited, 1800ms);
+  EXPECT_LT(waited, 3s) << "the head got a time-out of its own after the handshake";
+}
+
+TEST_F(ServerTest, TheHostFieldIsRequiredOnceInHttp11) {
+  ServerProcess server(m_dir.path(), plain_http());
+  boost::asio::io_context io;
+  const std::pair<const char*, const char*> cases[] = {
+      {"GET / HTTP/1.1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+      {"GET / HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+      {"GET / HTTP/1.0\r\n\r\n", "HTTP/1.0 200 OK"},
+      {"GET / HTTP/1.1\r\nHost: localhost\r\n\r\n", "HTTP/1.1 200 OK"},
+  };
+  for (const auto& [request, expected] : cases) {
+    auto socket = connect_from(io, "127.0.0.1", server.port());
+    EXPECT_EQ(status_line(socket, request), expected) << request;
+  }
+}
+
+TEST_F(ServerTest, SlowClientsOfOneAddressLeaveRoomForAnother) {
+  ServerProcess server(m_dir.path(), plain_http(R"("limits":{"connections":64,"connections_per_address":16})"));
+  boost::asio::io_context io;
+  // A hundred connections from one address that never finish their head.
+  std::vector<boost::asio::ip::tcp::socket> slow;
+  for (int n = 0; n < 100; ++n) {
+    slow.push_back(connect_from(io, "127.0.0.1", server.port()));
+    boost::system::error_code ignored;
+    boost::asio::write(slow.back(), boost::asio::buffer(std::string("GET / HTTP/1.1\r\n")), ignored);
+  }
+  auto other = connect_from(io, "127.0.0.2", server.port());
+  EXPECT_EQ(status_line(other, "GET / HTTP/1.1\r\nHost: localhost\r\n\r\n"), "HTTP/1.1 200 OK");
+  auto same = connect_from(io, "127.0.0.1", server.port());
+  EXPECT_EQ(status_line(same, "GET / HTTP/1.1\r\nHost: localhost\r\n\r\n"), "")
+      << "the slow address has used its share";
 }
 
 TEST_F(ServerTest, TheConnectionCapClosesConnectionsBeyondIt) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace lanxi::server::testing {
 
@@ -81,13 +82,22 @@ int ServerProcess::stop(int signal) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-long ServerProcess::resident_kib() const {
-  std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+namespace {
+
+/// A figure of /proc/PID/status in KiB ("VmRSS:", "VmHWM:"); -1 when not found.
+long status_kib(pid_t pid, std::string_view name) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(name, 0) == 0) return std::stol(line.substr(name.size()));
   }
   return -1;
 }
+
+}  // namespace
+
+long ServerProcess::resident_kib() const { return status_kib(m_pid, "VmRSS:"); }
+
+long ServerProcess::peak_resident_kib() const { return status_kib(m_pid, "VmHWM:"); }
 
 }  // namespace lanxi::server::testing

@@ -41,6 +41,8 @@ class ServerProcess {
   int stop(int signal);
   /// Resident memory of the process in KiB.
   long resident_kib() const;
+  /// The highest resident memory the process has had, in KiB.
+  long peak_resident_kib() const;
 
  private:
   std::filesystem::path m_folder;

@@ -6,6 +6,7 @@ import { join, resolve } from "node:path";
 import { expect, test, type Page } from "@playwright/test";
 import { build, preview, type PreviewServer } from "vite";
 import { startLanxiServer, type LanxiServer } from "../fixtures/lanxiServer";
+import { readRecordsInPage } from "./pageDatabase";
 
 const repository = resolve(import.meta.dirname, "../..");
 
@@ -48,6 +49,23 @@ async function servedBuild(settings: { baseUrl: string; token: string }, port: n
 }
 
 const row = (page: Page, label: string) => page.locator(".settings-row", { hasText: label });
+
+/** Imports a file through a fresh import wizard (a reload leaves no earlier report behind). */
+async function importFile(page: Page, name: string, text: string) {
+  await page.goto("/#/import");
+  await page.reload();
+  const chooser = page.waitForEvent("filechooser");
+  await page.getByRole("button", { name: "选择 JSON 文件" }).click();
+  await (await chooser).setFiles({ name, mimeType: "application/json", buffer: Buffer.from(text) });
+  await page.getByRole("button", { name: /^导入 \d+ 条记录/ }).click();
+}
+
+async function downloadLatest(page: Page): Promise<string> {
+  await page.goto("/#/settings");
+  const download = page.waitForEvent("download");
+  await row(page, "下载最新备份").getByRole("button", { name: "存成文件" }).click();
+  return readFileSync(await (await download).path(), "utf8");
+}
 
 test.describe.serial("the weekly backup against lanxi-server over TLS", () => {
   let server: LanxiServer;
@@ -112,5 +130,26 @@ test.describe.serial("the weekly backup against lanxi-server over TLS", () => {
     await expect(page.locator(".import-summary")).toHaveText(/^新增 0 条 · 更新 \d+ 条 · 未变 \d+ 条/);
     const [, updated, unchanged] = /更新 (\d+) 条 · 未变 (\d+) 条/.exec((await page.locator(".import-summary").textContent()) ?? "") ?? [];
     expect(Number(updated) + Number(unchanged)).toBe(records);
+  });
+
+  test("a record holding lone surrogates backs up, and its latest backup imports back unchanged", async () => {
+    // Text that JavaScript holds and JSON.stringify writes as escapes: halves of pairs, alone or reversed.
+    const content = "半个字 \ud800 与 \udfff，颠倒 \udc00\ud800";
+    const id = "rec.lone-surrogates";
+    await importFile(page, "半个字.json", JSON.stringify({ format: "lanxi-kb", version: 1, records: [{ id, content, shu: 7, date: "2026-10-24" }] }));
+    await expect(page.locator(".import-summary")).toHaveText(/^新增 1 条/);
+
+    await page.goto("/#/settings");
+    await row(page, "立即备份").getByRole("button").click();
+    await expect(page.getByRole("status")).toHaveText(/^已备份 \d+ 条（第 \d+ 次）$/);
+    const text = await downloadLatest(page);
+    expect(text).toContain(String.raw`\ud800 与 \udfff，颠倒 \udc00\ud800`);
+    const backedUp = (JSON.parse(text) as { records: { id: string; content: string }[] }).records.find((record) => record.id === id);
+    expect(backedUp?.content).toBe(content);
+
+    await importFile(page, "最新备份.json", text);
+    await expect(page.locator(".import-summary")).toHaveText(/^新增 0 条/);
+    const stored = (await page.evaluate(readRecordsInPage)).find((record) => record.id === id);
+    expect(stored?.content).toBe(content);
   });
 });

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "framework/gtk/gtk_parts.h"
-#include "framework/url_allowlist.h"
+#include "framework/gtk/http_uri.h"
 #include "json/json_check.h"
 #include "json/json_write.h"
 
@@ -38,7 +38,7 @@ struct Request {
 
 class HttpClient {
  public:
-  explicit HttpClient(std::string base_url) : m_base_url(std::move(base_url)) {
+  explicit HttpClient(const std::string& base_url) : m_base(parse_http_uri(base_url)) {
     m_session = soup_session_new_with_options("timeout", 60u, "idle-timeout", 60u, nullptr);
 #ifdef LANXI_AUTOMATION
     trust_test_certificate();
@@ -50,9 +50,13 @@ class HttpClient {
 
   Result<Answer> prepare(const Arguments& args) {
     const std::string& url = args.at("url").text;
-    if (!url_allowed(m_base_url, url)) return fail("不允许访问该地址：" + url);
+    // The message is made from the very parse that the allow-list judged.
+    const UriPtr uri = parse_http_uri(url);
+    if (!m_base || !uri || !url_allowed(parts_of(m_base.get()), parts_of(uri.get()))) {
+      return fail("不允许访问该地址：" + url);
+    }
     const std::string& method = args.at("method").text;
-    SoupMessage* message = soup_message_new(method.c_str(), url.c_str());
+    SoupMessage* message = soup_message_new_from_uri(method.c_str(), uri.get());
     if (!message) return fail("无效的请求地址：" + url);
     soup_message_add_flags(message, SOUP_MESSAGE_NO_REDIRECT);
     if (auto error = add_headers(message, args)) {
@@ -178,7 +182,7 @@ class HttpClient {
     return json::write(answer);
   }
 
-  std::string m_base_url;
+  UriPtr m_base;  ///< null when there is no base: nothing is admitted
   SoupSession* m_session;
   int m_last_id = 0;
   std::map<int, std::unique_ptr<Request>> m_requests;
@@ -192,7 +196,7 @@ void add_http_commands(commands::CommandTable& table, std::string base_url) {
   if (const char* test_base = g_getenv("LANXI_TEST_BACKUP_BASE_URL")) base_url = test_base;
 #endif
   // The client lives as long as the process: replies may arrive until the loop stops.
-  auto client = std::make_shared<HttpClient>(std::move(base_url));
+  auto client = std::make_shared<HttpClient>(base_url);
   const commands::Param rid{"rid", ValueKind::number};
   table.add({"http.fetch",
              {{"method", ValueKind::text},
