@@ -1,0 +1,190 @@
+import { expect, test, type Page } from "@playwright/test";
+import { skipBuiltinSeeding } from "./builtinSeeding";
+
+/** The phone sizes the notebook is laid out for: a common phone and the narrowest one still in use. */
+const phones = [
+  { width: 390, height: 844 },
+  { width: 320, height: 568 },
+];
+
+const hash = (page: Page) => page.evaluate(() => window.location.hash);
+const historyLength = (page: Page) => page.evaluate(() => window.history.length);
+const tab = (page: Page, caption: string) => page.getByRole("navigation", { name: "主导航" }).getByRole("button", { name: caption });
+const heading = (page: Page, name: string) => page.getByRole("heading", { level: 1, name });
+
+/** What the stand-in share sheet does with a file: take it, refuse it (canShare false), or be closed by the user. */
+type SheetMode = "share" | "refuse" | "cancel";
+
+/** Puts a stand-in `navigator.share`/`canShare` in place before the page starts; it keeps each shared file. */
+async function standInShareSheet(page: Page, mode: SheetMode): Promise<void> {
+  await page.addInitScript((sheetMode) => {
+    const shared: { name: string; type: string; text: string; title?: string; files: number }[] = [];
+    Object.assign(window, { sharedFiles: shared });
+    Object.defineProperty(navigator, "canShare", {
+      configurable: true,
+      value: (data: ShareData) => sheetMode !== "refuse" && (data.files?.length ?? 0) > 0,
+    });
+    Object.defineProperty(navigator, "share", {
+      configurable: true,
+      value: async (data: ShareData) => {
+        if (sheetMode === "cancel") throw new DOMException("Share canceled", "AbortError");
+        const file = data.files?.[0];
+        if (!file) throw new TypeError("no file");
+        shared.push({ name: file.name, type: file.type, text: await file.text(), title: data.title, files: data.files?.length ?? 0 });
+      },
+    });
+  }, mode);
+}
+
+const sharedFiles = (page: Page) =>
+  page.evaluate(() => (window as unknown as { sharedFiles: { name: string; type: string; text: string; title?: string; files: number }[] }).sharedFiles);
+
+const settingsRow = (page: Page, label: string) => page.locator(".settings-row", { hasText: label });
+
+for (const phone of phones) {
+  test.describe(`on a phone ${phone.width} × ${phone.height}`, () => {
+    test.use({ viewport: phone, isMobile: true, hasTouch: true });
+
+    test.describe("export", () => {
+      test("goes to the share sheet as a JSON file holding the exported notebook", async ({ page }) => {
+        await standInShareSheet(page, "share");
+        await page.goto("/#/settings");
+        let downloaded = false;
+        page.on("download", () => (downloaded = true));
+        await settingsRow(page, "导出").getByRole("button", { name: "存成文件" }).click();
+        await expect(page.getByRole("status")).toHaveText(/^已导出 lanxi-\d{8}-\d{4}\.json（\d+ 条，含已删除的）$/);
+        const [file, ...more] = await sharedFiles(page);
+        expect(more).toEqual([]);
+        expect(file).toMatchObject({ type: "application/json", files: 1 });
+        expect(file?.title).toBe(file?.name);
+        const status = (await page.getByRole("status").textContent()) ?? "";
+        expect(status).toContain(`已导出 ${file?.name}（`);
+        // The text is the exchange document as written: two-space JSON with every record entry counted in the message.
+        const document = JSON.parse(file?.text ?? "") as { format: string; version: number; records: unknown[] };
+        expect(file?.text).toBe(JSON.stringify(document, null, 2));
+        expect(document).toMatchObject({ format: "lanxi-kb", version: 1, app_version: "v1.1.0" });
+        expect(status).toContain(`（${document.records.length} 条，`);
+        expect(document.records.length).toBeGreaterThan(1000);
+        expect(downloaded).toBe(false);
+      });
+
+      test("a sheet that does not take the file leaves the download; a closed sheet is a cancelled export", async ({ page }) => {
+        await skipBuiltinSeeding(page);
+        await standInShareSheet(page, "refuse");
+        await page.goto("/#/settings");
+        const download = page.waitForEvent("download");
+        await settingsRow(page, "导出").getByRole("button", { name: "存成文件" }).click();
+        const file = await download;
+        expect(file.suggestedFilename()).toMatch(/^lanxi-\d{8}-\d{4}\.json$/);
+        await expect(page.getByRole("status")).toHaveText(`已导出 ${file.suggestedFilename()}（0 条，含已删除的）`);
+        expect(await sharedFiles(page)).toEqual([]);
+      });
+
+      test("a sheet the user closes reads 已取消导出 and downloads nothing", async ({ page }) => {
+        await skipBuiltinSeeding(page);
+        await standInShareSheet(page, "cancel");
+        await page.goto("/#/settings");
+        let downloaded = false;
+        page.on("download", () => (downloaded = true));
+        await settingsRow(page, "导出").getByRole("button", { name: "存成文件" }).click();
+        await expect(page.getByRole("status")).toHaveText("已取消导出");
+        expect(downloaded).toBe(false);
+      });
+    });
+
+    test.describe("the back action", () => {
+      test("closes the search sheet and nothing else; the sheet's own buttons leave no step behind", async ({ page }) => {
+        await page.goto("/#/numbers");
+        await tab(page, "观象").click();
+        await expect(heading(page, "观象")).toBeVisible();
+        const sheet = page.getByRole("dialog", { name: "按号码查找" });
+        const opener = page.getByRole("button", { name: "打开号码搜索" });
+
+        await opener.click();
+        await expect(sheet).toBeVisible();
+        const whileOpen = await historyLength(page);
+        await sheet.getByRole("button", { name: "关闭" }).click();
+        await expect(sheet).toHaveCount(0);
+        await opener.click();
+        await sheet.getByRole("button", { name: "完成" }).click();
+        await expect(sheet).toHaveCount(0);
+        // Closed by its own buttons twice: the history is no longer than while it was open, and one back leaves the list.
+        expect(await historyLength(page)).toBe(whileOpen);
+        await opener.click();
+        await expect(sheet).toBeVisible();
+
+        await page.goBack();
+        await expect(sheet).toHaveCount(0);
+        expect(await hash(page)).toBe("#/");
+        await expect(heading(page, "观象")).toBeVisible();
+        await page.goBack();
+        await expect(heading(page, "术普")).toBeVisible();
+      });
+
+      test("closes the figure viewer, then a confirm dialog, each before its page", async ({ page }) => {
+        await page.goto("/#/numbers");
+        await tab(page, "经藏").click();
+        await page.getByRole("button", { name: "河图洛书", exact: true }).click();
+        await page.getByRole("button", { name: "全屏看图" }).click();
+        await expect(page.getByRole("dialog", { name: "河图洛书" })).toBeVisible();
+        await page.goBack();
+        await expect(page.getByRole("dialog")).toHaveCount(0);
+        expect(await hash(page)).toBe("#/docs");
+
+        await tab(page, "观象").click();
+        await page.locator(".list-row").first().click();
+        await expect(heading(page, "记录")).toBeVisible();
+        const detail = await hash(page);
+        await page.getByRole("button", { name: "删 除" }).click();
+        await expect(page.getByRole("dialog")).toContainText("删除后不可恢复，确定删除？");
+        await page.goBack();
+        await expect(page.getByRole("dialog")).toHaveCount(0);
+        expect(await hash(page)).toBe(detail);
+        await expect(heading(page, "记录")).toBeVisible();
+        await page.goBack();
+        await expect(heading(page, "观象")).toBeVisible();
+      });
+
+      test("closes a dialog over a prediction's detail, then the detail, then leaves 推算", async ({ page }) => {
+        await page.goto("/#/numbers");
+        await tab(page, "推算").click();
+        await page.locator(".prediction-row").first().click();
+        await expect(page.getByRole("button", { name: "返回推算" })).toBeVisible();
+        await page.getByRole("button", { name: "删除", exact: true }).click();
+        await expect(page.getByRole("dialog")).toContainText("删除这组推算");
+        await page.goBack();
+        await expect(page.getByRole("dialog")).toHaveCount(0);
+        await expect(page.getByRole("button", { name: "返回推算" })).toBeVisible();
+        await page.goBack();
+        await expect(page.locator(".prediction-row").first()).toBeVisible();
+        expect(await hash(page)).toBe("#/predictions");
+        await page.goBack();
+        await expect(heading(page, "术普")).toBeVisible();
+      });
+
+      test("after the leave question is answered, the page left is one back step away and the one before it two", async ({ page }) => {
+        await skipBuiltinSeeding(page);
+        await page.goto("/#/");
+        await page.goto("/#/new");
+        await page.getByRole("textbox", { name: "描述" }).fill("窗外一只喜鹊");
+        await tab(page, "设置").click();
+        const question = page.getByRole("dialog");
+        await expect(question).toContainText("还有未保存的修改，是否保存？");
+        await question.getByRole("button", { name: "不保存" }).click();
+        await expect(heading(page, "设置")).toBeVisible();
+        await page.goBack();
+        expect(await hash(page)).toBe("#/new");
+        await page.goBack();
+        await expect(heading(page, "观象")).toBeVisible();
+        expect(await hash(page)).toBe("#/");
+      });
+    });
+
+    test("a pull at the top never reloads the page: the root contains its overscroll", async ({ page }) => {
+      await page.goto("/#/");
+      await expect(heading(page, "观象")).toBeVisible();
+      const behaviour = await page.evaluate(() => getComputedStyle(document.documentElement).overscrollBehaviorY);
+      expect(behaviour).toMatch(/^(contain|none)$/);
+    });
+  });
+}
