@@ -39,6 +39,69 @@ async function standInShareSheet(page: Page, mode: SheetMode): Promise<void> {
 const sharedFiles = (page: Page) =>
   page.evaluate(() => (window as unknown as { sharedFiles: { name: string; type: string; text: string; title?: string; files: number }[] }).sharedFiles);
 
+/** The smallest target a fingertip hits reliably, in CSS px. */
+const TAP = 44;
+
+/**
+ * Every visible control on the page that is under 44 × 44 CSS px and lacks the spacing that
+ * makes up for it: a 44 px circle centred on it must touch no other control and no other such
+ * circle. One line each: the control's tag and classes, its text, and its size.
+ */
+function crampedControls(page: Page): Promise<string[]> {
+  return page.evaluate((tap) => {
+    const selector =
+      'a[href], button, input:not([type="hidden"]), select, textarea, summary, [role="button"], [role="radio"], [role="tab"], [role="checkbox"], [role="switch"], [tabindex]:not([tabindex="-1"])';
+    const boxes = [...document.querySelectorAll<HTMLElement>(selector)]
+      .filter((element) => {
+        const style = getComputedStyle(element);
+        // A control drawn by its label (a visually hidden radio) is measured through the label's own control.
+        return style.visibility === "visible" && style.opacity !== "0" && element.getClientRects().length > 0 && !element.matches(".visually-hidden");
+      })
+      .map((element) => ({ element, box: element.getBoundingClientRect(), layer: layerOf(element) }))
+      .filter(({ box }) => box.width > 1 && box.height > 1);
+    // Controls in a fixed layer (the tab bar, a sheet) and the page scrolling under it never meet under one finger.
+    function layerOf(element: Element): Element | null {
+      for (let at: Element | null = element; at; at = at.parentElement) if (/^(fixed|sticky)$/.test(getComputedStyle(at).position)) return at;
+      return null;
+    }
+    const centre = (box: DOMRect) => ({ x: box.left + box.width / 2, y: box.top + box.height / 2 });
+    const distanceToBox = (point: { x: number; y: number }, box: DOMRect) =>
+      Math.hypot(Math.max(box.left - point.x, 0, point.x - box.right), Math.max(box.top - point.y, 0, point.y - box.bottom));
+    const small = boxes.filter(({ box }) => box.width < tap - 0.5 || box.height < tap - 0.5);
+    return small
+      .filter(({ element, box }) => {
+        const here = centre(box);
+        return boxes.some((other) => {
+          if (other.element === element || other.element.contains(element) || element.contains(other.element)) return false;
+          if (other.layer !== layerOf(element)) return false;
+          if (distanceToBox(here, other.box) < tap / 2) return true;
+          const otherSmall = small.some((entry) => entry.element === other.element);
+          return otherSmall && Math.hypot(here.x - centre(other.box).x, here.y - centre(other.box).y) < tap;
+        });
+      })
+      .map(({ element, box }) => {
+        const name = (element.getAttribute("aria-label") ?? element.textContent ?? "").trim().slice(0, 12);
+        return `${element.tagName.toLowerCase()}.${[...element.classList].join(".")} "${name}" ${Math.round(box.width)}×${Math.round(box.height)}`;
+      });
+  }, TAP);
+}
+
+/** The phone pages and layers to measure: each opened from the page's address by the steps given. */
+const measuredPages: { name: string; address: string; open?: (page: Page) => Promise<void> }[] = [
+  { name: "观象", address: "#/" },
+  { name: "观象 · 按号码查找", address: "#/", open: (page) => page.getByRole("button", { name: "打开号码搜索" }).click() },
+  { name: "记录", address: "#/", open: (page) => page.locator(".list-row-text").first().click() },
+  { name: "记一条", address: "#/new" },
+  { name: "术普", address: "#/numbers" },
+  { name: "推算", address: "#/predictions" },
+  { name: "推算 · 详情", address: "#/predictions", open: (page) => page.locator(".prediction-row").first().click() },
+  { name: "推算 · 新增", address: "#/predictions", open: (page) => page.getByRole("button", { name: "新增推算" }).click() },
+  { name: "经藏", address: "#/docs" },
+  { name: "经藏 · 河图洛书", address: "#/docs", open: (page) => page.getByRole("button", { name: "河图洛书", exact: true }).click() },
+  { name: "设置", address: "#/settings" },
+  { name: "导入", address: "#/import" },
+];
+
 const settingsRow = (page: Page, label: string) => page.locator(".settings-row", { hasText: label });
 
 for (const phone of phones) {
@@ -178,6 +241,23 @@ for (const phone of phones) {
         await expect(heading(page, "观象")).toBeVisible();
         expect(await hash(page)).toBe("#/");
       });
+    });
+
+    test("every control is a fingertip in size, or spaced so that a fingertip hits only it, at the normal and the largest text", async ({ page }) => {
+      await page.goto("/#/");
+      const findings: { [page: string]: string[] } = {};
+      for (const [size, entry] of ["normal", "xxlarge"].flatMap((size) => measuredPages.map((entry) => [size, entry] as const))) {
+        await page.evaluate((chosen) => localStorage.setItem("lanxi.settings", JSON.stringify({ theme: "shouhui", size: chosen })), size);
+        await page.goto(`/${entry.address}`);
+        await expect(page.locator("html")).toHaveAttribute("data-size", size);
+        await expect(page.locator(".tab-bar")).toBeVisible();
+        await entry.open?.(page);
+        // The page has drawn what it loads (rows, cells, figures) once its text stops changing.
+        await page.waitForTimeout(300);
+        const cramped = await crampedControls(page);
+        if (cramped.length > 0) findings[`${entry.name} (${size})`] = cramped;
+      }
+      expect(findings).toEqual({});
     });
 
     test("a pull at the top never reloads the page: the root contains its overscroll", async ({ page }) => {
