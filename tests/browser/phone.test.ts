@@ -249,6 +249,8 @@ for (const phone of phones) {
       for (const [size, entry] of ["normal", "xxlarge"].flatMap((size) => measuredPages.map((entry) => [size, entry] as const))) {
         await page.evaluate((chosen) => localStorage.setItem("lanxi.settings", JSON.stringify({ theme: "shouhui", size: chosen })), size);
         await page.goto(`/${entry.address}`);
+        // A move within the page keeps its stylesheet state: a new load reads the text size.
+        await page.reload();
         await expect(page.locator("html")).toHaveAttribute("data-size", size);
         await expect(page.locator(".tab-bar")).toBeVisible();
         await entry.open?.(page);
