@@ -43,46 +43,42 @@ const sharedFiles = (page: Page) =>
 const TAP = 44;
 
 /**
- * Every visible control on the page that is under 44 × 44 CSS px and lacks the spacing that
- * makes up for it: a 44 px circle centred on it must touch no other control and no other such
- * circle. One line each: the control's tag and classes, its text, and its size.
+ * Every visible control whose hit area is smaller than 44 × 44 CSS px: a control under that
+ * size passes only when a press anywhere in the 44 px square around its centre still lands on
+ * it (through padding, or a hit area that takes in the spacing around it). Each control is
+ * scrolled to the middle of the window first, clear of the tab bar. One line each: the
+ * control's tag and classes, its text, and its size.
  */
 function crampedControls(page: Page): Promise<string[]> {
   return page.evaluate((tap) => {
     const selector =
       'a[href], button, input:not([type="hidden"]), select, textarea, summary, [role="button"], [role="radio"], [role="tab"], [role="checkbox"], [role="switch"], [tabindex]:not([tabindex="-1"])';
-    const boxes = [...document.querySelectorAll<HTMLElement>(selector)]
-      .filter((element) => {
-        const style = getComputedStyle(element);
-        // A control drawn by its label (a visually hidden radio) is measured through the label's own control.
-        return style.visibility === "visible" && style.opacity !== "0" && element.getClientRects().length > 0 && !element.matches(".visually-hidden");
-      })
-      .map((element) => ({ element, box: element.getBoundingClientRect(), layer: layerOf(element) }))
-      .filter(({ box }) => box.width > 1 && box.height > 1);
-    // Controls in a fixed layer (the tab bar, a sheet) and the page scrolling under it never meet under one finger.
-    function layerOf(element: Element): Element | null {
-      for (let at: Element | null = element; at; at = at.parentElement) if (/^(fixed|sticky)$/.test(getComputedStyle(at).position)) return at;
-      return null;
+    const controls = [...document.querySelectorAll<HTMLElement>(selector)].filter((element) => {
+      const style = getComputedStyle(element);
+      return style.visibility === "visible" && style.opacity !== "0" && element.getClientRects().length > 0 && !element.matches(".visually-hidden");
+    });
+    const findings: string[] = [];
+    for (const element of controls) {
+      const size = element.getBoundingClientRect();
+      if (size.width >= tap - 0.5 && size.height >= tap - 0.5) continue;
+      element.scrollIntoView({ block: "center", inline: "center" });
+      const box = element.getBoundingClientRect();
+      const reach = tap / 2 - 1;
+      const offsets = [-reach, 0, reach];
+      const missed = offsets.some((dx) =>
+        offsets.some((dy) => {
+          const x = Math.min(Math.max(box.left + box.width / 2 + dx, 0), window.innerWidth - 1);
+          const y = Math.min(Math.max(box.top + box.height / 2 + dy, 0), window.innerHeight - 1);
+          const hit = document.elementFromPoint(x, y);
+          return !(hit && (element.contains(hit) || (hit instanceof HTMLLabelElement && hit.control === element)));
+        }),
+      );
+      if (!missed) continue;
+      const name = (element.getAttribute("aria-label") ?? element.textContent ?? "").trim().slice(0, 12);
+      findings.push(`${element.tagName.toLowerCase()}.${[...element.classList].join(".")} "${name}" ${Math.round(box.width)}×${Math.round(box.height)}`);
     }
-    const centre = (box: DOMRect) => ({ x: box.left + box.width / 2, y: box.top + box.height / 2 });
-    const distanceToBox = (point: { x: number; y: number }, box: DOMRect) =>
-      Math.hypot(Math.max(box.left - point.x, 0, point.x - box.right), Math.max(box.top - point.y, 0, point.y - box.bottom));
-    const small = boxes.filter(({ box }) => box.width < tap - 0.5 || box.height < tap - 0.5);
-    return small
-      .filter(({ element, box }) => {
-        const here = centre(box);
-        return boxes.some((other) => {
-          if (other.element === element || other.element.contains(element) || element.contains(other.element)) return false;
-          if (other.layer !== layerOf(element)) return false;
-          if (distanceToBox(here, other.box) < tap / 2) return true;
-          const otherSmall = small.some((entry) => entry.element === other.element);
-          return otherSmall && Math.hypot(here.x - centre(other.box).x, here.y - centre(other.box).y) < tap;
-        });
-      })
-      .map(({ element, box }) => {
-        const name = (element.getAttribute("aria-label") ?? element.textContent ?? "").trim().slice(0, 12);
-        return `${element.tagName.toLowerCase()}.${[...element.classList].join(".")} "${name}" ${Math.round(box.width)}×${Math.round(box.height)}`;
-      });
+    window.scrollTo(0, 0);
+    return findings;
   }, TAP);
 }
 
