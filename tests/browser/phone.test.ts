@@ -12,13 +12,23 @@ const historyLength = (page: Page) => page.evaluate(() => window.history.length)
 const tab = (page: Page, caption: string) => page.getByRole("navigation", { name: "主导航" }).getByRole("button", { name: caption });
 const heading = (page: Page, name: string) => page.getByRole("heading", { level: 1, name });
 
+/** A file as the stand-in share sheet received it, with the title and text it came with. */
+interface SharedFile {
+  name: string;
+  type: string;
+  text: string;
+  title?: string;
+  caption?: string;
+  files: number;
+}
+
 /** What the stand-in share sheet does with a file: take it, refuse it (canShare false), or be closed by the user. */
 type SheetMode = "share" | "refuse" | "cancel";
 
 /** Puts a stand-in `navigator.share`/`canShare` in place before the page starts; it keeps each shared file. */
 async function standInShareSheet(page: Page, mode: SheetMode): Promise<void> {
   await page.addInitScript((sheetMode) => {
-    const shared: { name: string; type: string; text: string; title?: string; files: number }[] = [];
+    const shared: SharedFile[] = [];
     Object.assign(window, { sharedFiles: shared });
     Object.defineProperty(navigator, "canShare", {
       configurable: true,
@@ -30,14 +40,13 @@ async function standInShareSheet(page: Page, mode: SheetMode): Promise<void> {
         if (sheetMode === "cancel") throw new DOMException("Share canceled", "AbortError");
         const file = data.files?.[0];
         if (!file) throw new TypeError("no file");
-        shared.push({ name: file.name, type: file.type, text: await file.text(), title: data.title, files: data.files?.length ?? 0 });
+        shared.push({ name: file.name, type: file.type, text: await file.text(), title: data.title, caption: data.text, files: data.files?.length ?? 0 });
       },
     });
   }, mode);
 }
 
-const sharedFiles = (page: Page) =>
-  page.evaluate(() => (window as unknown as { sharedFiles: { name: string; type: string; text: string; title?: string; files: number }[] }).sharedFiles);
+const sharedFiles = (page: Page) => page.evaluate(() => (window as unknown as { sharedFiles: SharedFile[] }).sharedFiles);
 
 /** The smallest target a fingertip hits reliably, in CSS px. */
 const TAP = 44;
@@ -114,7 +123,7 @@ for (const phone of phones) {
         await expect(page.getByRole("status")).toHaveText(/^已导出 lanxi-\d{8}-\d{4}\.json（\d+ 条，含已删除的）$/);
         const [file, ...more] = await sharedFiles(page);
         expect(more).toEqual([]);
-        expect(file).toMatchObject({ type: "application/json", files: 1 });
+        expect(file).toMatchObject({ type: "application/json", caption: "导出记录", files: 1 });
         expect(file?.title).toBe(file?.name);
         const status = (await page.getByRole("status").textContent()) ?? "";
         expect(status).toContain(`已导出 ${file?.name}（`);
@@ -127,7 +136,7 @@ for (const phone of phones) {
         expect(downloaded).toBe(false);
       });
 
-      test("a sheet that does not take the file leaves the download; a closed sheet is a cancelled export", async ({ page }) => {
+      test("a sheet that does not take the file leaves the download", async ({ page }) => {
         await skipBuiltinSeeding(page);
         await standInShareSheet(page, "refuse");
         await page.goto("/#/settings");
