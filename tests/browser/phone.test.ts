@@ -270,8 +270,8 @@ for (const phone of phones) {
     test("a pull at the top never reloads the page: the root contains its overscroll", async ({ page }) => {
       await page.goto("/#/");
       await expect(heading(page, "观象")).toBeVisible();
-      const behaviour = await page.evaluate(() => getComputedStyle(document.documentElement).overscrollBehaviorY);
-      expect(behaviour).toMatch(/^(contain|none)$/);
+      const behaviour = await page.evaluate(() => [document.documentElement, document.body].map((element) => getComputedStyle(element).overscrollBehaviorY));
+      expect(behaviour).toEqual(["contain", "contain"]);
     });
   });
 }
