@@ -1,5 +1,6 @@
 import { expect, test, type Page } from "@playwright/test";
 import { skipBuiltinSeeding } from "./builtinSeeding";
+import { sharedFiles, standInShareSheet } from "./shareSheet";
 
 /** The phone sizes the notebook is laid out for: a common phone and the narrowest one still in use. */
 const phones = [
@@ -11,42 +12,6 @@ const hash = (page: Page) => page.evaluate(() => window.location.hash);
 const historyLength = (page: Page) => page.evaluate(() => window.history.length);
 const tab = (page: Page, caption: string) => page.getByRole("navigation", { name: "主导航" }).getByRole("button", { name: caption });
 const heading = (page: Page, name: string) => page.getByRole("heading", { level: 1, name });
-
-/** A file as the stand-in share sheet received it, with the title and text it came with. */
-interface SharedFile {
-  name: string;
-  type: string;
-  text: string;
-  title?: string;
-  caption?: string;
-  files: number;
-}
-
-/** What the stand-in share sheet does with a file: take it, refuse it (canShare false), or be closed by the user. */
-type SheetMode = "share" | "refuse" | "cancel";
-
-/** Puts a stand-in `navigator.share`/`canShare` in place before the page starts; it keeps each shared file. */
-async function standInShareSheet(page: Page, mode: SheetMode): Promise<void> {
-  await page.addInitScript((sheetMode) => {
-    const shared: SharedFile[] = [];
-    Object.assign(window, { sharedFiles: shared });
-    Object.defineProperty(navigator, "canShare", {
-      configurable: true,
-      value: (data: ShareData) => sheetMode !== "refuse" && (data.files?.length ?? 0) > 0,
-    });
-    Object.defineProperty(navigator, "share", {
-      configurable: true,
-      value: async (data: ShareData) => {
-        if (sheetMode === "cancel") throw new DOMException("Share canceled", "AbortError");
-        const file = data.files?.[0];
-        if (!file) throw new TypeError("no file");
-        shared.push({ name: file.name, type: file.type, text: await file.text(), title: data.title, caption: data.text, files: data.files?.length ?? 0 });
-      },
-    });
-  }, mode);
-}
-
-const sharedFiles = (page: Page) => page.evaluate(() => (window as unknown as { sharedFiles: SharedFile[] }).sharedFiles);
 
 /** The smallest target a fingertip hits reliably, in CSS px. */
 const TAP = 44;
