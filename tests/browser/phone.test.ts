@@ -2,9 +2,10 @@ import { expect, test, type Page } from "@playwright/test";
 import { skipBuiltinSeeding } from "./builtinSeeding";
 import { sharedFiles, standInShareSheet } from "./shareSheet";
 
-/** The phone sizes the notebook is laid out for: a common phone and the narrowest one still in use. */
+/** The phone sizes the notebook is laid out for: a common phone, the common Android width, and the narrowest one still in use. */
 const phones = [
   { width: 390, height: 844 },
+  { width: 360, height: 740 },
   { width: 320, height: 568 },
 ];
 
