@@ -1,6 +1,6 @@
 import { expect, test, type Page } from "@playwright/test";
 import { skipBuiltinSeeding } from "./builtinSeeding";
-import { sharedFiles, standInShareSheet } from "./shareSheet";
+import { askedFiles, sharedFiles, standInShareSheet } from "./shareSheet";
 
 /** The phone sizes the notebook is laid out for: a common phone, the common Android width, and the narrowest one still in use. */
 const phones = [
@@ -111,6 +111,8 @@ for (const phone of phones) {
         const file = await download;
         expect(file.suggestedFilename()).toMatch(/^lanxi-\d{8}-\d{4}\.json$/);
         await expect(page.getByRole("status")).toHaveText(`已导出 ${file.suggestedFilename()}（0 条，含已删除的）`);
+        // The sheet was asked about this very file before the download took over.
+        expect(await askedFiles(page)).toEqual([{ name: file.suggestedFilename(), type: "application/json" }]);
         expect(await sharedFiles(page)).toEqual([]);
       });
 
