@@ -125,6 +125,16 @@ describe("history layers", () => {
     expect(moves).toEqual(["0 [1] 2 replace=true"]);
   });
 
+  it("a step forward onto the entry of a closed layer goes back again", () => {
+    const { history, open, closed } = setup();
+    open("sheet");
+    history.back();
+    history.go(1);
+    history.arrive();
+    expect(closed).toEqual(["sheet"]);
+    expect(history.shape()).toBe("[0] 1");
+  });
+
   it("an entry left from before (a reload on a layer) is taken over instead of stacked upon", () => {
     const { history, open } = setup(new FakeHistory(null, { lanxiLayer: 1 }));
     open("sheet");

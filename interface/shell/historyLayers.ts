@@ -143,6 +143,9 @@ export function createHistoryLayers(port: LayerHistoryPort): HistoryLayers {
       layer.depth = 0;
       layer.onBack();
     }
+    // A step forward onto the entry of a layer closed before would be a step that shows nothing: it goes back again.
+    const stale = at - owned();
+    if (stale > 0) step(stale);
   });
 
   const close = (layer: OpenLayer) => {
