@@ -216,7 +216,7 @@ for (const phone of phones) {
       });
     });
 
-    test("every control is a fingertip in size, or spaced so that a fingertip hits only it, at the normal and the largest text", async ({ page }) => {
+    test("every control takes a fingertip: 44 × 44 px of its own or of hit area around it, at the normal and the largest text", async ({ page }) => {
       await page.goto("/#/");
       const findings: { [page: string]: string[] } = {};
       for (const [size, entry] of ["normal", "xxlarge"].flatMap((size) => measuredPages.map((entry) => [size, entry] as const))) {
