@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, test } from "vitest";
 import type { LanxiHost } from "../platform/hostBridge";
+import type { FileShareSheet } from "../platform/webShare";
 import type { ExchangeFile } from "./exchangeFile";
 import { exportFileName, pickImportFile, saveExchangeFile, type ShareService } from "./fileAccess";
 
@@ -45,7 +46,7 @@ test("the file name carries the local date and time", () => {
 describe("saving an export", () => {
   test("inside the host: the save dialog with the name and filter, then write_text_file with the chosen path", async () => {
     const { host, calls } = fakeHost({ "dialog.save": "/home/me/导出/mine.json", write_text_file: null });
-    const name = await saveExchangeFile(document, "lanxi", { host, shell: browserShell, download: () => undefined }, when);
+    const name = await saveExchangeFile(document, "lanxi", { host, shell: browserShell, sheet: undefined, download: () => undefined }, when);
     // The message names the file written, not the one suggested.
     expect(name).toBe("mine.json");
     expect(calls).toEqual([
@@ -56,7 +57,7 @@ describe("saving an export", () => {
 
   test("inside the host: a cancelled dialog writes nothing and answers nothing", async () => {
     const { host, calls } = fakeHost({ "dialog.save": null });
-    expect(await saveExchangeFile(document, "lanxi", { host, shell: browserShell, download: () => undefined }, when)).toBeUndefined();
+    expect(await saveExchangeFile(document, "lanxi", { host, shell: browserShell, sheet: undefined, download: () => undefined }, when)).toBeUndefined();
     expect(calls.map(([command]) => command)).toEqual(["dialog.save"]);
   });
 
@@ -65,7 +66,7 @@ describe("saving an export", () => {
       "dialog.save": "/tmp/x.json",
       write_text_file: () => Promise.reject("写入文件失败：磁盘已满"),
     });
-    await expect(saveExchangeFile(document, "lanxi", { host, shell: browserShell, download: () => undefined }, when)).rejects.toThrow(
+    await expect(saveExchangeFile(document, "lanxi", { host, shell: browserShell, sheet: undefined, download: () => undefined }, when)).rejects.toThrow(
       new Error("写入文件失败：磁盘已满"),
     );
   });
@@ -77,7 +78,7 @@ describe("saving an export", () => {
     ["no name at all", "", "lanxi-20261206-0905.json"],
   ])("inside the mobile shell: a file service that writes under %s is named by it", async (_, uri, expected) => {
     const shell: ShareService = { isNative: () => true, writeCacheFile: async () => uri, canShare: async () => true, share: async () => undefined };
-    expect(await saveExchangeFile(document, "lanxi", { host: undefined, shell, download: () => undefined }, when)).toBe(expected);
+    expect(await saveExchangeFile(document, "lanxi", { host: undefined, shell, sheet: undefined, download: () => undefined }, when)).toBe(expected);
   });
 
   test("inside the mobile shell: a cache file handed to the share sheet", async () => {
@@ -93,7 +94,9 @@ describe("saving an export", () => {
         steps.push(["share", options]);
       },
     };
-    expect(await saveExchangeFile(document, "lanxi", { host: undefined, shell, download: () => undefined }, when)).toBe("lanxi-20261206-0905.json");
+    expect(await saveExchangeFile(document, "lanxi", { host: undefined, shell, sheet: undefined, download: () => undefined }, when)).toBe(
+      "lanxi-20261206-0905.json",
+    );
     expect(steps).toEqual([
       ["write", "lanxi-20261206-0905.json", text],
       ["share", { title: "lanxi-20261206-0905.json", url: "file:///cache/lanxi-20261206-0905.json", dialogTitle: "导出记录" }],
@@ -102,14 +105,77 @@ describe("saving an export", () => {
 
   test("inside the mobile shell: no share sheet fails with its message", async () => {
     const shell: ShareService = { ...browserShell, isNative: () => true };
-    await expect(saveExchangeFile(document, "lanxi", { host: undefined, shell, download: () => undefined }, when)).rejects.toThrow("系统不支持分享文件");
+    await expect(saveExchangeFile(document, "lanxi", { host: undefined, shell, sheet: undefined, download: () => undefined }, when)).rejects.toThrow(
+      "系统不支持分享文件",
+    );
   });
 
   test("in a browser: a download under the name", async () => {
     const downloads: [string, string][] = [];
-    const name = await saveExchangeFile(document, "lanxi", { host: undefined, shell: browserShell, download: (...args) => downloads.push(args) }, when);
+    const name = await saveExchangeFile(
+      document,
+      "lanxi",
+      { host: undefined, shell: browserShell, sheet: undefined, download: (...args) => downloads.push(args) },
+      when,
+    );
     expect(name).toBe("lanxi-20261206-0905.json");
     expect(downloads).toEqual([["lanxi-20261206-0905.json", text]]);
+  });
+});
+
+describe("saving an export through the browser's share sheet", () => {
+  /** A sheet that takes files when `takes` says so, answers `outcome`, and keeps what it was given. */
+  function fakeSheet(takes: boolean, outcome: "shared" | "cancelled") {
+    const shared: { file: File; texts: unknown }[] = [];
+    const sheet: FileShareSheet = {
+      canShareFile: () => takes,
+      shareFile: async (file, texts) => {
+        shared.push({ file, texts });
+        return outcome;
+      },
+    };
+    return { sheet, shared };
+  }
+
+  test("a sheet that takes the file gets it as JSON under its name, and nothing is downloaded", async () => {
+    const { sheet, shared } = fakeSheet(true, "shared");
+    const downloads: string[] = [];
+    const name = await saveExchangeFile(
+      document,
+      "lanxi-backup",
+      { host: undefined, shell: browserShell, sheet, download: (file) => downloads.push(file) },
+      when,
+    );
+    expect(name).toBe("lanxi-backup-20261206-0905.json");
+    expect(shared.map(({ file, texts }) => [file.name, file.type, texts])).toEqual([
+      ["lanxi-backup-20261206-0905.json", "application/json", { title: "lanxi-backup-20261206-0905.json", text: "导出记录" }],
+    ]);
+    expect(await shared[0]?.file.text()).toBe(text);
+    expect(downloads).toEqual([]);
+  });
+
+  test("a closed sheet answers nothing; a sheet that does not take the file leaves the download", async () => {
+    const cancelled = fakeSheet(true, "cancelled");
+    const downloads: string[] = [];
+    const targets = { host: undefined, shell: browserShell, download: (file: string) => downloads.push(file) };
+    expect(await saveExchangeFile(document, "lanxi", { ...targets, sheet: cancelled.sheet }, when)).toBeUndefined();
+    expect(downloads).toEqual([]);
+    const refusing = fakeSheet(false, "shared");
+    expect(await saveExchangeFile(document, "lanxi", { ...targets, sheet: refusing.sheet }, when)).toBe("lanxi-20261206-0905.json");
+    expect(refusing.shared).toEqual([]);
+    expect(downloads).toEqual(["lanxi-20261206-0905.json"]);
+  });
+
+  test("the mobile shell goes first: its cache file, not the browser's sheet", async () => {
+    const { sheet, shared } = fakeSheet(true, "shared");
+    const shell: ShareService = {
+      isNative: () => true,
+      writeCacheFile: async (name) => `file:///cache/${name}`,
+      canShare: async () => true,
+      share: async () => undefined,
+    };
+    expect(await saveExchangeFile(document, "lanxi", { host: undefined, shell, sheet, download: () => undefined }, when)).toBe("lanxi-20261206-0905.json");
+    expect(shared).toEqual([]);
   });
 });
 

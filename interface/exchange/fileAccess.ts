@@ -1,5 +1,6 @@
 import { hostBridge, invokeHost, type LanxiHost } from "../platform/hostBridge";
 import type { MobileShell } from "../platform/mobileShell";
+import type { FileShareSheet } from "../platform/webShare";
 import type { ExchangeFile } from "./exchangeFile";
 
 /** The one file-type filter of the host's dialogs. */
@@ -7,13 +8,18 @@ export const EXCHANGE_FILE_FILTERS = [{ name: "澄川札记 JSON", extensions: [
 
 const SHARE_UNSUPPORTED = "系统不支持分享文件";
 
+/** The heading the share sheet shows above its targets. */
+const SHARE_SHEET_TITLE = "导出记录";
+
 /** The mobile shell's file and share services, as the export uses them. */
 export type ShareService = Pick<MobileShell, "isNative" | "writeCacheFile" | "canShare" | "share">;
 
-/** Where an export can go on this page: the host, the mobile shell, or a browser download. */
+/** Where an export can go on this page: the host, the mobile shell, the browser's share sheet, or a browser download. */
 export interface ExportTargets {
   host: LanxiHost | undefined;
   shell: ShareService;
+  /** The browser's own share sheet, where there is one (an installed web app on a phone). */
+  sheet: FileShareSheet | undefined;
   download(name: string, text: string): void;
 }
 
@@ -62,17 +68,30 @@ async function saveThroughHost(host: LanxiHost, name: string, text: string): Pro
 async function shareFromShell(shell: ShareService, name: string, text: string): Promise<string> {
   const url = await shell.writeCacheFile(name, text);
   if (!(await shell.canShare())) throw new Error(SHARE_UNSUPPORTED);
-  await shell.share({ title: name, url, dialogTitle: "导出记录" });
+  await shell.share({ title: name, url, dialogTitle: SHARE_SHEET_TITLE });
   return fileNameOfUri(url) ?? name;
+}
+
+/**
+ * The browser build's equivalent of the shell's cache file and share sheet: the text as
+ * a JSON file handed to the browser's share sheet. Answers the file name, nothing when
+ * the user closed the sheet, or false when the sheet does not take such a file.
+ */
+async function shareFromBrowser(sheet: FileShareSheet, name: string, text: string): Promise<string | undefined | false> {
+  const file = new File([text], name, { type: "application/json" });
+  if (!sheet.canShareFile(file)) return false;
+  const outcome = await sheet.shareFile(file, { title: name, text: SHARE_SHEET_TITLE });
+  return outcome === "shared" ? name : undefined;
 }
 
 /**
  * Saves an exchange file, indented with two spaces, under "{prefix}-{YYYYMMDD}-{HHMM}.json":
  * through the host's save dialog and `write_text_file`, through the mobile shell's
- * cache file and share sheet, or as a browser download. Answers the name of the file
- * written (the one chosen in the save dialog, the one the shell's file service wrote,
- * the suggested one of a download), or nothing when the user cancelled the dialog;
- * every failure is raised.
+ * cache file and share sheet, through the browser's share sheet where it takes the
+ * file (a phone), or as a browser download. Answers the name of the file written (the
+ * one chosen in the save dialog, the one the shell's file service wrote, the suggested
+ * one of a share or a download), or nothing when the user cancelled the dialog or the
+ * sheet; every failure is raised.
  *
  * @example
  *   await saveExchangeFile(document, "lanxi", targets); // "lanxi-20261206-0930.json" in a browser
@@ -83,6 +102,10 @@ export async function saveExchangeFile(document: ExchangeFile, prefix: string, t
   const text = JSON.stringify(document, null, 2);
   if (targets.host) return saveThroughHost(targets.host, name, text);
   if (targets.shell.isNative()) return shareFromShell(targets.shell, name, text);
+  if (targets.sheet) {
+    const shared = await shareFromBrowser(targets.sheet, name, text);
+    if (shared !== false) return shared;
+  }
   targets.download(name, text);
   return name;
 }

@@ -7,6 +7,7 @@ import { expect, test, type Page } from "@playwright/test";
 import { build, preview, type PreviewServer } from "vite";
 import { startLanxiServer, type LanxiServer } from "../fixtures/lanxiServer";
 import { readRecordsInPage } from "./pageDatabase";
+import { sharedFiles, standInShareSheet } from "./shareSheet";
 
 const repository = resolve(import.meta.dirname, "../..");
 
@@ -71,9 +72,10 @@ test.describe.serial("the weekly backup against lanxi-server over TLS", () => {
   let server: LanxiServer;
   let site: { server: PreviewServer; folder: string };
   let page: Page;
+  let pagePort: number;
 
   test.beforeAll(async ({ browser }) => {
-    const pagePort = await freePort();
+    pagePort = await freePort();
     const token = `lanxibk-${randomBytes(16).toString("hex")}`;
     server = await startLanxiServer({
       tokens: [`backup ${token}`],
@@ -130,6 +132,35 @@ test.describe.serial("the weekly backup against lanxi-server over TLS", () => {
     await expect(page.locator(".import-summary")).toHaveText(/^新增 0 条 · 更新 \d+ 条 · 未变 \d+ 条/);
     const [, updated, unchanged] = /更新 (\d+) 条 · 未变 (\d+) 条/.exec((await page.locator(".import-summary").textContent()) ?? "") ?? [];
     expect(Number(updated) + Number(unchanged)).toBe(records);
+  });
+
+  test("on a phone, 下载最新备份 hands the backup to the share sheet as a JSON file", async ({ browser }) => {
+    const phone = await browser.newContext({
+      baseURL: `http://127.0.0.1:${pagePort}/`,
+      ignoreHTTPSErrors: true,
+      viewport: { width: 390, height: 844 },
+      isMobile: true,
+      hasTouch: true,
+    });
+    try {
+      const mobile = await phone.newPage();
+      await standInShareSheet(mobile, "share");
+      await mobile.goto("/#/settings");
+      await row(mobile, "立即备份").getByRole("button").click();
+      await expect(mobile.getByRole("status")).toHaveText(/^已备份 \d+ 条（第 1 次）$/);
+      await row(mobile, "下载最新备份").getByRole("button", { name: "存成文件" }).click();
+      await expect(mobile.getByRole("status")).toHaveText(/^已保存最新备份 lanxi-backup-\d{8}-\d{4}\.json，可用「导入」恢复$/);
+      const [file, ...more] = await sharedFiles(mobile);
+      expect(more).toEqual([]);
+      expect(file).toMatchObject({ type: "application/json", caption: "导出记录", files: 1 });
+      await expect(mobile.getByRole("status")).toContainText(`已保存最新备份 ${file?.name}，`);
+      const document = JSON.parse(file?.text ?? "") as { format: string; records: unknown[] };
+      expect(file?.text).toBe(JSON.stringify(document, null, 2));
+      expect(document.format).toBe("lanxi-kb");
+      expect(document.records.length).toBeGreaterThan(0);
+    } finally {
+      await phone.close();
+    }
   });
 
   test("a record holding lone surrogates backs up, and its latest backup imports back unchanged", async () => {

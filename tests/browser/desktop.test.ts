@@ -20,6 +20,8 @@ async function withFakeHost(page: Page, files: { store: string | null; backup: s
           host.calls.push(command);
           if (command === "load_store") return host.store;
           if (command === "load_store_backup") return host.backup;
+          // No file was handed to the program.
+          if (command === "window.opened_file") return null;
           if (command === "save_store") {
             host.saved.push(args?.json ?? "");
             host.store = args?.json ?? null;

@@ -24,6 +24,22 @@ test.describe("dialog service", () => {
     await openProbe(page, harnessUrl);
   });
 
+  test("holds one history entry: back closes it as a dismissal, and a caller's entry added right after an answer stays", async ({ page }) => {
+    const base = await page.evaluate(() => window.history.length);
+    await ask(page, 'dialog.confirm("一")');
+    expect(await page.evaluate(() => window.history.length)).toBe(base + 1);
+    await page.goBack();
+    await expect(page.getByRole("dialog")).toBeHidden();
+    expect(await answers(page)).toEqual([false]);
+
+    // The caller writes its own entry as soon as the answer arrives, as a page opening a level does.
+    await ask(page, 'dialog.confirm("二").then((answer) => (history.pushState({ afterAnswer: true }, ""), answer))');
+    await page.getByRole("button", { name: "确定" }).click();
+    await expect.poll(() => answers(page)).toEqual([false, true]);
+    await page.waitForTimeout(200);
+    expect(await page.evaluate(() => [window.history.state, window.history.length])).toEqual([{ afterAnswer: true }, base + 1]);
+  });
+
   test("a confirm shows its texts, focuses cancel, and Enter there answers false", async ({ page }) => {
     await ask(page, 'dialog.confirm("删除后不可恢复，\\n确定删除？", { confirmLabel: "删除", danger: true })');
     const dialog = page.getByRole("dialog", { name: "请确认" });

@@ -135,4 +135,15 @@ test.describe("Android back button in a stand-in mobile shell", () => {
     await page.evaluate(() => (window as unknown as { pressBack: () => void }).pressBack());
     expect(await page.evaluate(() => (window as unknown as { exited?: boolean }).exited)).toBe(true);
   });
+
+  test("closes the search sheet on the list instead of ending the application", async ({ page }) => {
+    await page.goto("/#/");
+    await page.getByRole("button", { name: "打开号码搜索" }).click();
+    await expect(page.getByRole("dialog", { name: "按号码查找" })).toBeVisible();
+    await page.evaluate(() => (window as unknown as { pressBack: () => void }).pressBack());
+    await expect(page.getByRole("dialog")).toHaveCount(0);
+    expect(await page.evaluate(() => (window as unknown as { exited?: boolean }).exited)).toBeUndefined();
+    await page.evaluate(() => (window as unknown as { pressBack: () => void }).pressBack());
+    expect(await page.evaluate(() => (window as unknown as { exited?: boolean }).exited)).toBe(true);
+  });
 });

@@ -1,5 +1,6 @@
 import { hostBridge } from "../../platform/hostBridge";
 import { mobileShell } from "../../platform/mobileShell";
+import { webShareSheet } from "../../platform/webShare";
 import type { ExchangeFile } from "../exchangeFile";
 import { buildExportDocument } from "../exportDocument";
 import { saveExchangeFile, type ExportTargets } from "../fileAccess";
@@ -20,13 +21,13 @@ function download(name: string, text: string): void {
   window.setTimeout(() => URL.revokeObjectURL(url), DOWNLOAD_RELEASE_MS);
 }
 
-/** This page's export targets: the host when there is one, the mobile shell, the browser's download. */
+/** This page's export targets: the host when there is one, the mobile shell, the browser's share sheet or its download. */
 function pageTargets(): ExportTargets {
-  return { host: hostBridge(), shell: mobileShell(), download };
+  return { host: hostBridge(), shell: mobileShell(), sheet: webShareSheet(), download };
 }
 
 /**
- * Saves an exchange file on this page (host dialog, mobile share sheet, or download)
+ * Saves an exchange file on this page (host dialog, mobile or browser share sheet, or download)
  * under "{prefix}-{YYYYMMDD}-{HHMM}.json"; answers the file name, or nothing when the
  * user cancelled. Failures are raised.
  *

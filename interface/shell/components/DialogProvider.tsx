@@ -1,5 +1,6 @@
 import { createContext, type ComponentChildren } from "preact";
 import { useContext, useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
+import { pageLayers, type HistoryLayer } from "../historyLayers";
 import {
   DISMISSED,
   DialogQueue,
@@ -75,15 +76,16 @@ export function DialogProvider({ children }: { children?: ComponentChildren }) {
     sync();
     return unsubscribe;
   }, [queue]);
-  const service = useMemo<DialogService>(
-    () => ({
-      confirm: (message, options) => queue.confirm(message, options),
-      decide: (message, options) => queue.decide(message, options),
-      prompt: (message, defaultValue, options) => queue.prompt(message, defaultValue, options),
-      alert: (message, options) => queue.alert(message, options),
-    }),
-    [queue],
-  );
+  const service = useMemo<DialogService>(() => {
+    // An answer reaches its caller once the dialog's history entry is gone, so a move the caller makes next stays.
+    const afterEntry = <T,>(answer: Promise<T>) => answer.then(async (value) => (await pageLayers().settled(), value));
+    return {
+      confirm: (message, options) => afterEntry(queue.confirm(message, options)),
+      decide: (message, options) => afterEntry(queue.decide(message, options)),
+      prompt: (message, defaultValue, options) => afterEntry(queue.prompt(message, defaultValue, options)),
+      alert: (message, options) => afterEntry(queue.alert(message, options)),
+    };
+  }, [queue]);
 
   return (
     <DialogContext.Provider value={service}>
@@ -93,8 +95,14 @@ export function DialogProvider({ children }: { children?: ComponentChildren }) {
   );
 }
 
-function DialogView({ request, finish }: { request: DialogRequest; finish: (value: unknown) => void }) {
+function DialogView({ request, finish: answer }: { request: DialogRequest; finish: (value: unknown) => void }) {
   const texts = dialogTexts(request);
+  const layer = useRef<HistoryLayer | null>(null);
+  // Answered by its own controls: its history entry goes first, so the caller's next move lands after it.
+  const finish = (value: unknown) => {
+    layer.current?.close();
+    answer(value);
+  };
   const dialogRef = useRef<HTMLDivElement>(null);
   const inputRef = useRef<HTMLInputElement>(null);
   const cancelRef = useRef<HTMLButtonElement>(null);
@@ -140,7 +148,12 @@ function DialogView({ request, finish }: { request: DialogRequest; finish: (valu
       else dismiss();
     };
     document.addEventListener("keydown", onKeyDown, true);
-    return () => document.removeEventListener("keydown", onKeyDown, true);
+    // The back action dismisses the dialog as Escape does.
+    layer.current = pageLayers().open(dismiss);
+    return () => {
+      layer.current?.close();
+      document.removeEventListener("keydown", onKeyDown, true);
+    };
     // The request is fixed for the view's lifetime (it is keyed by the request id).
   }, []);
 

@@ -1,5 +1,6 @@
 import type { ComponentChildren } from "preact";
 import { useId, useLayoutEffect, useRef } from "preact/hooks";
+import { pageLayers } from "../historyLayers";
 import "./Sheet.css";
 
 /** The open sheets, innermost last: only that one answers Escape and keeps Tab inside. */
@@ -40,8 +41,10 @@ function keepTabInside(event: KeyboardEvent, panel: HTMLElement): void {
  * the dialog service's mark), the focus moves into it (to an element marked
  * `data-autofocus`, else the sheet itself) and Tab stays inside. Escape closes
  * only the innermost open sheet, and none while a dialog is shown above; a press
- * that starts on the backdrop closes it, a drag out of the sheet does not. When
- * it goes, the focus returns to the element that had it.
+ * that starts on the backdrop closes it, a drag out of the sheet does not. It
+ * holds one history entry while open, so the back action (a phone's back button or
+ * edge swipe) closes it as "关闭" does; closed any other way, it takes the entry
+ * away again. When it goes, the focus returns to the element that had it.
  *
  * @example
  *   {open && (
@@ -85,7 +88,9 @@ export function Sheet(props: {
       }
     };
     document.addEventListener("keydown", onKeyDown);
+    const layer = pageLayers().open(() => close.current());
     return () => {
+      layer.close();
       document.removeEventListener("keydown", onKeyDown);
       openSheets.splice(openSheets.indexOf(self), 1);
       if (openSheets.length === 0) document.body.classList.remove("sheet-open");

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { BACK_CHECK_MS, createNavigator, type HistoryPort } from "./navigator";
+import { BACK_CHECK_MS, createNavigator, type HistoryPort, type LayerGate } from "./navigator";
 
 /** A history of fragments (each entry with its state) and a cursor, as a browser tab keeps it; timers run on demand. */
 class FakeHistory implements HistoryPort {
@@ -53,6 +53,46 @@ class FakeHistory implements HistoryPort {
     for (const listener of this.listeners) listener();
   }
 }
+
+/** Layers whose history steps arrive on `arrive`; `onLayerEntry` says whether the current entry is a layer's. */
+function fakeLayers(onLayerEntry: boolean) {
+  let pending: (() => void)[] = [];
+  let stepping = true;
+  const gate: LayerGate = {
+    leave: (move) => gate.afterMoves(() => move(onLayerEntry)),
+    afterMoves: (action) => (stepping ? pending.push(action) : action()),
+  };
+  const arrive = () => {
+    stepping = false;
+    const ready = pending;
+    pending = [];
+    for (const action of ready) action();
+  };
+  return { gate, arrive };
+}
+
+describe("navigate with layers over the page", () => {
+  it.each([
+    ["a page entry gets a new entry after it", false, ["#/", "#/numbers"]],
+    ["a layer's entry is taken over", true, ["#/numbers"]],
+  ])("waits for the layers' steps; %s", (_name, onLayerEntry, entries) => {
+    const history = new FakeHistory("#/");
+    const layers = fakeLayers(onLayerEntry);
+    createNavigator(history, layers.gate).navigate({ name: "numbers" });
+    expect(history.entries).toEqual(["#/"]);
+    layers.arrive();
+    expect(history.entries).toEqual(entries);
+  });
+
+  it("goBack waits for the layers' steps too", () => {
+    const history = new FakeHistory("#/", "#/numbers");
+    const layers = fakeLayers(false);
+    createNavigator(history, layers.gate).goBack();
+    expect(history.cursor).toBe(1);
+    layers.arrive();
+    expect(history.fragment()).toBe("#/");
+  });
+});
 
 describe("navigate", () => {
   it("adds an entry, replaces with replace, and adds none for the current address", () => {

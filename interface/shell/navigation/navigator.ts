@@ -1,4 +1,5 @@
 import { hostBridge } from "../../platform/hostBridge";
+import { pageLayers, type HistoryLayers } from "../historyLayers";
 import { isSubPage, parseRoute, routeAddress, samePage, tabOf, type Route, type Tab } from "./routes";
 
 /** The browser facilities the navigation needs; tests stand in for them. */
@@ -25,15 +26,23 @@ export const BACK_CHECK_MS = 320;
 /** A guard that answers whether leaving the current page is allowed. */
 export type LeaveGuard = () => Promise<boolean>;
 
+/** What the navigation asks of the layers open over the page (sheets, viewers, dialogs). */
+export type LayerGate = Pick<HistoryLayers, "leave" | "afterMoves">;
+
+/** No layers: every move runs at once on a page entry. */
+const noLayers: LayerGate = { leave: (move) => move(false), afterMoves: (action) => action() };
+
 /**
  * The router of one page: the current route, the return route and remembered tab
- * for back actions, the history length at load, and the leave guard.
+ * for back actions, the history length at load, and the leave guard. A move waits
+ * for the history steps of layers closing just before it, and a move from inside a
+ * layer takes over the layer's entry, so a later back step does not stop on it.
  *
  * @example
- *   const router = createNavigator(browserHistory());
+ *   const router = createNavigator(browserHistory(), pageLayers());
  *   router.navigate({ name: "numbers" });
  */
-export function createNavigator(port: HistoryPort) {
+export function createNavigator(port: HistoryPort, layers: LayerGate = noLayers) {
   let returnRoute: Route | null = null;
   let rememberedTab: Tab = "list";
   let guard: LeaveGuard | null = null;
@@ -54,11 +63,17 @@ export function createNavigator(port: HistoryPort) {
       returnRoute = current;
       rememberedTab = tabOf(current);
     }
-    if (options.replace) port.replace(target);
-    else port.push(target);
+    layers.leave((onLayerEntry) => {
+      if (options.replace || onLayerEntry) port.replace(target);
+      else port.push(target);
+    });
   }
 
   function goBack(fallback?: Route): void {
+    layers.afterMoves(() => stepBack(fallback));
+  }
+
+  function stepBack(fallback?: Route): void {
     const current = currentRoute();
     let target = fallback ?? returnRoute ?? { name: "list" };
     if (samePage(target, current)) target = { name: "list" };
@@ -134,7 +149,7 @@ let pageNavigator: Navigator | null = null;
  *   pageRouter().currentRoute();
  */
 export function pageRouter(): Navigator {
-  pageNavigator ??= createNavigator(browserHistory());
+  pageNavigator ??= createNavigator(browserHistory(), pageLayers());
   return pageNavigator;
 }
 
