@@ -1,6 +1,6 @@
 import { createContext, type ComponentChildren } from "preact";
 import { useContext, useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
-import { pageLayers, type HistoryLayer } from "../historyLayers";
+import { pageLayers, type HistoryLayer } from "../navigation/historyLayers";
 import {
   DISMISSED,
   DialogQueue,

@@ -1,6 +1,6 @@
 import type { ComponentChildren } from "preact";
 import { useId, useLayoutEffect, useRef } from "preact/hooks";
-import { pageLayers } from "../historyLayers";
+import { pageLayers } from "../navigation/historyLayers";
 import "./Sheet.css";
 
 /** The open sheets, innermost last: only that one answers Escape and keeps Tab inside. */

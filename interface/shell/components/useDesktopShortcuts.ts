@@ -1,5 +1,5 @@
 import { useEffect, useRef } from "preact/hooks";
-import { shortcutOf, type ShortcutAction } from "../desktopShortcuts";
+import { shortcutOf, type ShortcutAction } from "./desktopShortcuts";
 
 /** Input types that take typed text, where "/" is a character. */
 const TEXT_INPUT_TYPES = new Set(["text", "search", "url", "tel", "email", "password", "number", "date", "datetime-local", "month", "time", "week"]);

@@ -1,5 +1,5 @@
 import { mobileShell, type MobileShell } from "../../platform/mobileShell";
-import { pageLayers, type HistoryLayers } from "../historyLayers";
+import { pageLayers, type HistoryLayers } from "./historyLayers";
 import { pageRouter, type Navigator } from "./navigator";
 
 /**

@@ -1,5 +1,5 @@
 import { hostBridge } from "../../platform/hostBridge";
-import { pageLayers, type HistoryLayers } from "../historyLayers";
+import { pageLayers, type HistoryLayers } from "./historyLayers";
 import { isSubPage, parseRoute, routeAddress, samePage, tabOf, type Route, type Tab } from "./routes";
 
 /** The browser facilities the navigation needs; tests stand in for them. */

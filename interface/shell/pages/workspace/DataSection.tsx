@@ -5,7 +5,7 @@ import { KindChips } from "../../components/KindChips";
 import { PageHeader } from "../../components/PageHeader";
 import { RecordCount } from "../../components/RecordCount";
 import { useTypingPause } from "../../components/useTypingPause";
-import { SHORTCUT_HINTS } from "../../desktopShortcuts";
+import { SHORTCUT_HINTS } from "../../components/desktopShortcuts";
 import { isQueryActive, type ListEntry, type RecordList } from "../list/recordList";
 import { changeTableFilters, headerChecked, tablePage, toggleHeader, toggleRow, turnPage, workspaceDescription, type TableState } from "./workspaceTable";
 import { BatchBar } from "./BatchBar";
