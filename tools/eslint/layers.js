@@ -53,6 +53,8 @@ const messages = {
   logicNoUi: "分层规则 logic-pure：逻辑模块不引用页面与组件：页面引用逻辑，反之不行。",
   upward: "分层规则 layer-order：{{from}} 不能引用 {{to}}。各层自下而上为 {{layers}}，只能引用更低的层{{extra}}。",
   uiComposition: "分层规则 ui-composition：{{from}} 不能引用 {{to}} 的页面组件；别的子系统的 ui/ 只由 shell/pages 与 shell/frame 组合。",
+  shellFolder:
+    "分层规则 shell-folders：shell 的模块各在其目录里（frame、navigation、pages、components、appearance、offline），不直接放在 interface/shell/ 下。",
   shellOrder: "分层规则 shell-order：shell 内自下而上为 逻辑 < components < pages < frame，{{from}} 不能引用 {{to}}。",
 };
 
@@ -122,6 +124,10 @@ export const layersRule = {
       if (problem) context.report({ node: node.source, ...problem });
     }
     return {
+      Program(node) {
+        const relative = path.relative(root, file).split(path.sep);
+        if (relative.length === 3 && relative[0] === "interface" && relative[1] === "shell") context.report({ node, messageId: "shellFolder" });
+      },
       ImportDeclaration: check,
       ImportExpression: check,
       ExportNamedDeclaration: check,

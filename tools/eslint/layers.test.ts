@@ -19,6 +19,7 @@ describe("the layer map", () => {
     ["a logic module on Preact", "interface/kb/x.ts", 'import { h } from "preact";', "logic-pure"],
     ["a logic module importing its own page", "interface/lottery/x.ts", 'import { Page } from "./ui/Page";', "logic-pure"],
     ["shell logic importing a component", "interface/shell/navigation/x.ts", 'import { TopBar } from "../components/TopBar";', "logic-pure"],
+    ["a loose module in the shell", "interface/shell/x.ts", "export const x = 1;", "shell-folders"],
     ["a page's model on Preact", "interface/shell/pages/list/x.ts", 'import { useState } from "preact/hooks";', "logic-pure"],
     ["a page's model importing its page", "interface/shell/pages/compose/x.ts", 'import { ComposePage } from "./ComposePage";', "logic-pure"],
     ["a component's model on Preact", "interface/shell/components/x.ts", 'import { h } from "preact";', "logic-pure"],
