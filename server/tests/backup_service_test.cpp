@@ -21,7 +21,7 @@ class BackupServiceTest : public ::testing::Test {
   ManualClock m_clock;
   TokenSet m_tokens{{backup_token}};
   BackupService m_service{BackupSettings{"/lanxip-backup", m_dir.path(), {}}, m_tokens, m_clock};
-  const fs::path m_space = m_service.space_folder(token_name(backup_token));
+  const fs::path m_space = m_dir.path() / "spaces" / token_name(backup_token);
 
   Response upload(const std::string& body, const std::string& id, const std::string& where = "v1.1.0/pc",
                   const std::string& token = backup_token) {
