@@ -90,7 +90,8 @@ std::string size_text(std::uint64_t bytes) {
   return std::to_string(bytes) + " 字节";
 }
 
-std::string backup_summary(const TokenSet& tokens, const BackupLimits& limits, const std::vector<std::string>& stored) {
+std::string backup_summary(const TokenSet& tokens, const BackupLimits& limits, const std::vector<std::string>& stored,
+                           std::string_view kept) {
   const auto served = tokens.names();
   const auto orphaned = std::count_if(stored.begin(), stored.end(), [&](const std::string& space) {
     return std::find(served.begin(), served.end(), space) == served.end();
@@ -98,7 +99,7 @@ std::string backup_summary(const TokenSet& tokens, const BackupLimits& limits, c
   std::string summary = "备份服务：" + std::to_string(tokens.size()) + " 个口令，" + std::to_string(served.size()) +
                         " 个空间（每个空间最多 " + std::to_string(limits.versions) + " 个版本、" +
                         size_text(limits.space_bytes) + "）";
-  if (orphaned > 0) summary += "；另有 " + std::to_string(orphaned) + " 个空间的口令已不在口令文件里，文件留在磁盘上";
+  if (orphaned > 0) summary += "；另有 " + std::to_string(orphaned) + " 个空间的口令已不在口令文件里，" + std::string(kept);
   return summary;
 }
 

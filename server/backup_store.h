@@ -36,12 +36,16 @@ enum class StoreOutcome {
 };
 
 struct UploadAnswer {
-  StoreOutcome outcome = StoreOutcome::done;
+  UploadAnswer(StoreOutcome outcome = StoreOutcome::done, std::string name = {})
+      : outcome(outcome), name(std::move(name)) {}
+  StoreOutcome outcome;
   std::string name;  ///< the stored upload's name, also when the id was stored already
 };
 
 struct LatestAnswer {
-  StoreOutcome outcome = StoreOutcome::done;  ///< missing when nothing is stored
+  LatestAnswer(StoreOutcome outcome = StoreOutcome::done, std::string body = {})
+      : outcome(outcome), body(std::move(body)) {}
+  StoreOutcome outcome;  ///< missing when nothing is stored
   std::string body;
 };
 
@@ -91,8 +95,9 @@ bool is_version_segment(std::string_view segment);
 bool is_platform_segment(std::string_view segment);
 
 /// The start note of the backup service: tokens, spaces and limits, and how many of the
-/// `stored` spaces have no token any more (their uploads stay).
-std::string backup_summary(const TokenSet& tokens, const BackupLimits& limits, const std::vector<std::string>& stored);
+/// `stored` spaces have no token any more (their uploads stay, as `kept` says).
+std::string backup_summary(const TokenSet& tokens, const BackupLimits& limits, const std::vector<std::string>& stored,
+                           std::string_view kept);
 
 /// A limit as the operator wrote it, in the largest unit that states it. @example size_text(2ull << 30) == "2 GB"
 std::string size_text(std::uint64_t bytes);

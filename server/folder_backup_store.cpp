@@ -160,7 +160,7 @@ std::vector<std::string> FolderBackupStore::prepare(const TokenSet& tokens, cons
     }
     spaces.push_back(space.filename().string());
   }
-  notes.push_back(backup_summary(tokens, limits, spaces));
+  notes.push_back(backup_summary(tokens, limits, spaces, "文件留在磁盘上"));
   return notes;
 }
 

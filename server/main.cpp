@@ -1,6 +1,7 @@
 // lanxi-server: the backup service and the editing service of 澄川札记.
 //
 //   lanxi-server --config server.json
+//   lanxi-server --copy-folder-to-database --config server.json
 
 #include <csignal>
 #include <cstdio>
@@ -9,7 +10,9 @@
 #include <string_view>
 
 #include "backup_service.h"
+#include "chosen_storage.h"
 #include "config.h"
+#include "copy_to_database.h"
 #include "edit_service.h"
 #include "http_server.h"
 #include "router.h"
@@ -39,17 +42,22 @@ int run(const Config& config) {
   }
 
   const SystemClock clock;
+  auto storage = ChosenStorage::open(config, clock, [](const std::string& note) {
+    std::cerr << "lanxi-server: " << note << std::endl;
+  });
+  if (!storage) return refuse(storage.message());
+  auto& stores = *storage.value();
   std::unique_ptr<BackupService> backup;
   std::unique_ptr<EditService> edit;
   try {
     if (config.backup_enabled) {
       backup = std::make_unique<BackupService>(
-          BackupSettings{config.backup_base_path, config.data_dir / "backup", config.backup_limits},
-          tokens.value().backup, clock);
+          BackupSettings{config.backup_base_path, {}, config.backup_limits, &stores.backup()}, tokens.value().backup,
+          clock);
       for (const auto& note : backup->prepare()) std::cout << "lanxi-server " << note << '\n';
     }
     if (config.editing_enabled) {
-      edit = std::make_unique<EditService>(EditSettings{config.data_dir / "editing", config.static_dir, config.lease},
+      edit = std::make_unique<EditService>(EditSettings{{}, config.static_dir, config.lease, &stores.edit()},
                                            tokens.value().edit, clock);
       edit->prepare();
       std::cout << "lanxi-server 编辑服务：" << tokens.value().edit.size() << " 个口令\n";
@@ -57,7 +65,7 @@ int run(const Config& config) {
   } catch (const std::exception& error) {
     return refuse(std::string("无法准备数据目录：") + error.what());
   }
-  const Router router(CorsPolicy(config.allowed_origins), backup.get(), edit.get());
+  const Router router(CorsPolicy(config.allowed_origins), backup.get(), edit.get(), [&] { return stores.ready(); });
   const auto served = serve(config, router, [&](unsigned short port) {
     std::cout << "lanxi-server 正在监听 " << (config.tls ? "https" : "http") << "://" << config.address << ":" << port
               << std::endl;
@@ -67,11 +75,32 @@ int run(const Config& config) {
   return 0;
 }
 
+/// Copies the configured data folder into the configured database and checks the copy.
+int copy_folder(const Config& config) {
+  if (config.storage.kind != StorageSettings::Kind::postgresql || config.data_dir.empty()) {
+    return refuse("复制需要配置里同时有 data_dir（要复制的文件夹）和 \"storage\": {\"kind\": \"postgresql\", …}");
+  }
+  auto connection = connection_text(config.storage);
+  if (!connection) return refuse(connection.message());
+  pg::Pool pool(connection.value(), 2, [](const std::string& note) { std::cerr << "lanxi-server: " << note << "\n"; });
+  const auto copied = copy_folder_to_database(config.data_dir, pool);
+  if (!copied) return refuse(copied.message());
+  for (const auto& line : copied.value()) std::cout << "lanxi-server " << line << "\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string_view usage = "用法：lanxi-server --config 配置文件.json";
-  if (argc != 3 || std::string_view(argv[1]) != "--config") return refuse(std::string(usage));
+  const std::string usage =
+      "用法：lanxi-server --config 配置文件.json\n"
+      "      lanxi-server --copy-folder-to-database --config 配置文件.json（把 data_dir 复制进配置的数据库并核对）";
+  const bool copy = argc == 4 && std::string_view(argv[1]) == "--copy-folder-to-database";
+  if (copy) {
+    --argc;
+    ++argv;
+  }
+  if (argc != 3 || std::string_view(argv[1]) != "--config") return refuse(usage);
   std::signal(SIGPIPE, SIG_IGN);
 #ifdef __GLIBC__
   // Request bodies and their parsers come from mmap and go back to the system when
@@ -81,5 +110,6 @@ int main(int argc, char** argv) {
 #endif
   const auto config = load_config(argv[2]);
   if (!config) return refuse(config.message());
+  if (copy) return copy_folder(config.value());
   return run(config.value());
 }

@@ -11,6 +11,8 @@ server_packages=(
   file
   # make fuzz: clang with its libFuzzer and sanitizer runtimes.
   clang libclang-rt-dev
+  # lanxi-server's shared store (libpq), and the tests' own cluster (initdb, pg_ctl; runuser drops root).
+  libpq-dev postgresql-15 util-linux
 )
 desktop_packages=(
   pkg-config clang-format
