@@ -99,7 +99,8 @@ std::string backup_summary(const TokenSet& tokens, const BackupLimits& limits, c
   std::string summary = "备份服务：" + std::to_string(tokens.size()) + " 个口令，" + std::to_string(served.size()) +
                         " 个空间（每个空间最多 " + std::to_string(limits.versions) + " 个版本、" +
                         size_text(limits.space_bytes) + "）";
-  if (orphaned > 0) summary += "；另有 " + std::to_string(orphaned) + " 个空间的口令已不在口令文件里，" + std::string(kept);
+  if (orphaned > 0)
+    summary += "；另有 " + std::to_string(orphaned) + " 个空间的口令已不在口令文件里，" + std::string(kept);
   return summary;
 }
 

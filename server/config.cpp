@@ -95,11 +95,10 @@ Result<Config> parse_config(std::string_view text, const fs::path& base) {
       root_value.get_object().get(root) != simdjson::SUCCESS) {
     return fail("配置文件应该是一个 JSON 对象");
   }
-  if (auto key = unknown_key(
-          root,
-          {"listen", "tls", "plain_http", "data_dir", "storage", "token_file", "allowed_origins", "backup", "editing",
-           "limits"},
-          "")) {
+  if (auto key = unknown_key(root,
+                             {"listen", "tls", "plain_http", "data_dir", "storage", "token_file", "allowed_origins",
+                              "backup", "editing", "limits"},
+                             "")) {
     return fail(*key);
   }
   Config config;

@@ -70,7 +70,7 @@ Result<std::string> connection_text(const StorageSettings& storage);
 struct Config {
   std::string address = "127.0.0.1";
   std::uint16_t port = 8443;
-  std::optional<TlsFiles> tls;  ///< absent only with plain_http
+  std::optional<TlsFiles> tls;     ///< absent only with plain_http
   std::filesystem::path data_dir;  ///< required for the folder store
   StorageSettings storage;
   std::filesystem::path token_file;

@@ -70,7 +70,8 @@ Result<std::vector<std::string>> copy_folder_to_database(const fs::path& data_di
   if (auto schema = prepare_schema(pool); !schema) return schema.failure();
   const fs::path backups = data_dir / "backup";
   if (!version_folders(backups).empty()) {
-    return fail("备份目录里还有旧布局（各口令共用）的版本文件夹：请先用文件夹存储启动一次 lanxi-server，把它们移入口令的空间");
+    return fail(
+        "备份目录里还有旧布局（各口令共用）的版本文件夹：请先用文件夹存储启动一次 lanxi-server，把它们移入口令的空间");
   }
   PostgresBackupStore backup_store(pool);
   PostgresEditStore edit_store(pool, std::chrono::seconds(300));
@@ -97,7 +98,8 @@ Result<std::vector<std::string>> copy_folder_to_database(const fs::path& data_di
           if (!is_upload_name(name)) continue;
           const auto body = read(file);
           if (!body) continue;
-          if (!backup_store.insert_as_is(place, name, *body)) return fail("复制备份 " + name + " 失败：" + pool.last_error());
+          if (!backup_store.insert_as_is(place, name, *body))
+            return fail("复制备份 " + name + " 失败：" + pool.last_error());
           folder[place_key(place)].insert({name, etag_of(*body)});
         }
       }
@@ -122,18 +124,21 @@ Result<std::vector<std::string>> copy_folder_to_database(const fs::path& data_di
     // A copy run again must not recycle the same file twice.
     bool present = false;
     pool.transact([&](pg::Session& session) {
-      present = session.exec("SELECT 1 FROM editing_recycle WHERE name = $1 AND deleted_at = $2::timestamptz AND "
-                             "sha256(content) = decode($3, 'hex')",
-                             {Param::text(named->first), Param::text(iso_utc(named->second)),
-                              Param::text(etag_of(*content))})
-                    .size() > 0;
+      present =
+          session
+              .exec(
+                  "SELECT 1 FROM editing_recycle WHERE name = $1 AND deleted_at = $2::timestamptz AND "
+                  "sha256(content) = decode($3, 'hex')",
+                  {Param::text(named->first), Param::text(iso_utc(named->second)), Param::text(etag_of(*content))})
+              .size() > 0;
     });
     if (!present && !edit_store.insert_recycled_as_is(named->first, named->second, *content)) {
       return fail("复制回收站文件 " + file.filename().string() + " 失败：" + pool.last_error());
     }
     folder["recycle"].insert({named->first, etag_of(*content)});
   }
-  if (!unreadable.empty()) return fail("有 " + std::to_string(unreadable.size()) + " 个文件读不了，例如 " + unreadable.front());
+  if (!unreadable.empty())
+    return fail("有 " + std::to_string(unreadable.size()) + " 个文件读不了，例如 " + unreadable.front());
 
   // What the database holds now, read back.
   Inventory database;
@@ -168,11 +173,10 @@ Result<std::vector<std::string>> copy_folder_to_database(const fs::path& data_di
     }
     if (place != "files" && place != "recycle") uploads += entries.size();
   }
-  return std::vector<std::string>{
-      "已复制 " + std::to_string(uploads) + " 份备份（" + std::to_string(spaces) + " 个空间）、" +
-          std::to_string(folder["files"].size()) + " 个编辑文件、" + std::to_string(folder["recycle"].size()) +
-          " 个回收站文件",
-      "数目与 SHA-256 摘要逐一核对相符；文件夹 " + data_dir.string() + " 没有改动"};
+  return std::vector<std::string>{"已复制 " + std::to_string(uploads) + " 份备份（" + std::to_string(spaces) +
+                                      " 个空间）、" + std::to_string(folder["files"].size()) + " 个编辑文件、" +
+                                      std::to_string(folder["recycle"].size()) + " 个回收站文件",
+                                  "数目与 SHA-256 摘要逐一核对相符；文件夹 " + data_dir.string() + " 没有改动"};
 }
 
 }  // namespace lanxi::server

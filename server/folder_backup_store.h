@@ -13,8 +13,8 @@ class FolderBackupStore final : public BackupStore {
  public:
   explicit FolderBackupStore(std::filesystem::path directory) : m_directory(std::move(directory)) {}
 
-  UploadAnswer store(const BackupPlace& place, const std::string& id, std::string_view body,
-                     const BackupLimits& limits, std::chrono::system_clock::time_point at) override;
+  UploadAnswer store(const BackupPlace& place, const std::string& id, std::string_view body, const BackupLimits& limits,
+                     std::chrono::system_clock::time_point at) override;
   LatestAnswer latest(const BackupPlace& place) override;
   std::vector<std::string> names(const BackupPlace& place) override;
   /// Also moves uploads of the layout before spaces into the space of the only token

@@ -29,9 +29,7 @@ class FolderEditStore final : public EditStore {
   bool leases_in_memory() const override { return true; }
   void prepare() override;
 
-  std::filesystem::path file_path(const std::string& name) const {
-    return m_directory / "files" / (name + ".json");
-  }
+  std::filesystem::path file_path(const std::string& name) const { return m_directory / "files" / (name + ".json"); }
 
  private:
   struct Cached {

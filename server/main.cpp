@@ -42,9 +42,8 @@ int run(const Config& config) {
   }
 
   const SystemClock clock;
-  auto storage = ChosenStorage::open(config, clock, [](const std::string& note) {
-    std::cerr << "lanxi-server: " << note << std::endl;
-  });
+  auto storage = ChosenStorage::open(
+      config, clock, [](const std::string& note) { std::cerr << "lanxi-server: " << note << std::endl; });
   if (!storage) return refuse(storage.message());
   auto& stores = *storage.value();
   std::unique_ptr<BackupService> backup;

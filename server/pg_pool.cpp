@@ -121,20 +121,28 @@ Pool::Held Pool::acquire(Error* why) {
     ++m_open;
   }
   // Defaults first: what the operator's connection text says overrides them.
-  const char* keywords[] = {"connect_timeout", "keepalives_idle", "keepalives_interval", "keepalives_count",
-                            "tcp_user_timeout", "application_name", "client_encoding", "options", "dbname",
+  const char* keywords[] = {"connect_timeout",
+                            "keepalives_idle",
+                            "keepalives_interval",
+                            "keepalives_count",
+                            "tcp_user_timeout",
+                            "application_name",
+                            "client_encoding",
+                            "options",
+                            "dbname",
                             nullptr};
-  const char* values[] = {"5",
-                          "30",
-                          "10",
-                          "3",
-                          "30000",
-                          "lanxi-server",
-                          "UTF8",
-                          "-c statement_timeout=60000 -c lock_timeout=15000 -c idle_in_transaction_session_timeout=60000 "
-                          "-c client_min_messages=warning",
-                          m_connection.c_str(),
-                          nullptr};
+  const char* values[] = {
+      "5",
+      "30",
+      "10",
+      "3",
+      "30000",
+      "lanxi-server",
+      "UTF8",
+      "-c statement_timeout=60000 -c lock_timeout=15000 -c idle_in_transaction_session_timeout=60000 "
+      "-c client_min_messages=warning",
+      m_connection.c_str(),
+      nullptr};
   PGconn* connection = PQconnectdbParams(keywords, values, 1);
   if (PQstatus(connection) != CONNECTION_OK) {
     const std::string message = first_line(PQerrorMessage(connection));

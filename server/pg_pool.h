@@ -58,8 +58,7 @@ class Rows {
   bool is_null(int row, int column) const { return PQgetisnull(m_result.get(), row, column) != 0; }
   /// A column's bytes: text in a text result, the raw bytes of any text or bytea column in a binary one.
   std::string_view text(int row, int column) const {
-    return {PQgetvalue(m_result.get(), row, column),
-            static_cast<size_t>(PQgetlength(m_result.get(), row, column))};
+    return {PQgetvalue(m_result.get(), row, column), static_cast<size_t>(PQgetlength(m_result.get(), row, column))};
   }
   /// An integer column of a text result.
   std::int64_t number(int row, int column) const;

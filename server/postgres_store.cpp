@@ -101,9 +101,9 @@ UploadAnswer PostgresBackupStore::store(const BackupPlace& place, const std::str
     // The space's row, locked until the end: one upload at a time passes its limits.
     session.exec("INSERT INTO backup_spaces (space) VALUES ($1) ON CONFLICT DO NOTHING", {space});
     session.exec("SELECT space FROM backup_spaces WHERE space = $1 FOR UPDATE", {space});
-    const Rows existing = session.exec(
-        "SELECT name FROM backups WHERE space = $1 AND version = $2 AND platform = $3 AND upload_id = $4",
-        {space, version, platform, Param::text(id)});
+    const Rows existing =
+        session.exec("SELECT name FROM backups WHERE space = $1 AND version = $2 AND platform = $3 AND upload_id = $4",
+                     {space, version, platform, Param::text(id)});
     if (existing.size() > 0) {
       answer = {StoreOutcome::done, std::string(existing.text(0, 0))};
       return;
@@ -134,8 +134,8 @@ UploadAnswer PostgresBackupStore::store(const BackupPlace& place, const std::str
     session.exec(
         "INSERT INTO backups (space, version, platform, name, upload_id, bytes, body) "
         "VALUES ($1, $2, $3, $4, $5, $6, $7)",
-        {space, version, platform, Param::text(name), Param::text(id), Param::number(static_cast<std::int64_t>(body.size())),
-         Param::bytes(body)});
+        {space, version, platform, Param::text(name), Param::text(id),
+         Param::number(static_cast<std::int64_t>(body.size())), Param::bytes(body)});
     session.exec(
         "DELETE FROM backups WHERE space = $1 AND version = $2 AND platform = $3 AND name IN "
         "(SELECT name FROM backups WHERE space = $1 AND version = $2 AND platform = $3 ORDER BY name DESC OFFSET $4)",
@@ -152,7 +152,8 @@ LatestAnswer PostgresBackupStore::latest(const BackupPlace& place) {
     const Rows rows = session.exec_binary(
         "SELECT body FROM backups WHERE space = $1 AND version = $2 AND platform = $3 ORDER BY name DESC LIMIT 1",
         {Param::text(place.space), Param::text(place.version), Param::text(place.platform)});
-    answer = rows.size() == 0 ? LatestAnswer{StoreOutcome::missing} : LatestAnswer{StoreOutcome::done, std::string(rows.text(0, 0))};
+    answer = rows.size() == 0 ? LatestAnswer{StoreOutcome::missing}
+                              : LatestAnswer{StoreOutcome::done, std::string(rows.text(0, 0))};
   });
   if (fault != pg::Fault::none) return {outcome_of(fault)};
   return answer;
@@ -162,9 +163,9 @@ std::vector<std::string> PostgresBackupStore::names(const BackupPlace& place) {
   std::vector<std::string> names;
   m_pool.transact([&](Session& session) {
     names.clear();
-    const Rows rows = session.exec(
-        "SELECT name FROM backups WHERE space = $1 AND version = $2 AND platform = $3 ORDER BY name DESC",
-        {Param::text(place.space), Param::text(place.version), Param::text(place.platform)});
+    const Rows rows =
+        session.exec("SELECT name FROM backups WHERE space = $1 AND version = $2 AND platform = $3 ORDER BY name DESC",
+                     {Param::text(place.space), Param::text(place.version), Param::text(place.platform)});
     for (int row = 0; row < rows.size(); ++row) names.emplace_back(rows.text(row, 0));
   });
   return names;
@@ -199,21 +200,23 @@ Param PostgresEditStore::now() const {
 #define LANXI_NOW "coalesce($1::timestamptz, statement_timestamp())"
 #define LANXI_MILLIS(column) "floor(extract(epoch FROM " column ") * 1000)::bigint::text"
 /// The holder and expiry of a live lease of someone other than $3, else NULLs.
-#define LANXI_BARRING                                                                       \
-  "CASE WHEN lease_expires > " LANXI_NOW " AND holder IS DISTINCT FROM $3::text THEN holder END, " \
-  "CASE WHEN lease_expires > " LANXI_NOW " AND holder IS DISTINCT FROM $3::text THEN " LANXI_MILLIS("lease_expires") " END"
-#define LANXI_LIVE                                                 \
-  "CASE WHEN lease_expires > " LANXI_NOW " THEN holder END, " \
+#define LANXI_BARRING                                       \
+  "CASE WHEN lease_expires > " LANXI_NOW                    \
+  " AND holder IS DISTINCT FROM $3::text THEN holder END, " \
+  "CASE WHEN lease_expires > " LANXI_NOW                    \
+  " AND holder IS DISTINCT FROM $3::text THEN " LANXI_MILLIS("lease_expires") " END"
+#define LANXI_LIVE                       \
+  "CASE WHEN lease_expires > " LANXI_NOW \
+  " THEN holder END, "                   \
   "CASE WHEN lease_expires > " LANXI_NOW " THEN " LANXI_MILLIS("lease_expires") " END"
 
 FileList PostgresEditStore::list() {
   FileList answer;
   const auto fault = m_pool.transact([&](Session& session) {
     answer.files.clear();
-    const Rows rows =
-        session.exec("SELECT name, records, " LANXI_MILLIS("updated_at") ", " LANXI_LIVE
-                     " FROM editing_files ORDER BY name",
-                     {now()});
+    const Rows rows = session.exec(
+        "SELECT name, records, " LANXI_MILLIS("updated_at") ", " LANXI_LIVE " FROM editing_files ORDER BY name",
+        {now()});
     for (int row = 0; row < rows.size(); ++row) {
       answer.files.push_back({std::string(rows.text(row, 0)), static_cast<size_t>(rows.number(row, 1)),
                               iso_of_millis(rows.text(row, 2)), lease_in(rows, row, 3)});
@@ -257,9 +260,8 @@ EditAnswer PostgresEditStore::save(const std::string& name, const std::string& h
   EditAnswer answer;
   const auto fault = m_pool.transact([&](Session& session) {
     // The file's row stays locked until the commit: saves of one file run one after another.
-    const Rows current = session.exec(
-        "SELECT etag, " LANXI_BARRING " FROM editing_files WHERE name = $2 FOR UPDATE",
-        {now(), Param::text(name), Param::text(holder)});
+    const Rows current = session.exec("SELECT etag, " LANXI_BARRING " FROM editing_files WHERE name = $2 FOR UPDATE",
+                                      {now(), Param::text(name), Param::text(holder)});
     if (current.size() == 0) {
       answer = {EditOutcome::missing};
     } else if (auto lease = lease_in(current, 0, 1)) {
@@ -268,10 +270,10 @@ EditAnswer PostgresEditStore::save(const std::string& name, const std::string& h
       answer = {EditOutcome::stale};
     } else {
       std::string saved = etag_of(content);
-      session.exec(
-          "UPDATE editing_files SET content = $3, etag = $4, records = $5, updated_at = " LANXI_NOW " WHERE name = $2",
-          {now(), Param::text(name), Param::bytes(content), Param::text(saved),
-           Param::number(static_cast<std::int64_t>(live_records))});
+      session.exec("UPDATE editing_files SET content = $3, etag = $4, records = $5, updated_at = " LANXI_NOW
+                   " WHERE name = $2",
+                   {now(), Param::text(name), Param::bytes(content), Param::text(saved),
+                    Param::number(static_cast<std::int64_t>(live_records))});
       answer = {EditOutcome::done, std::move(saved)};
     }
   });

@@ -29,8 +29,8 @@ class PostgresBackupStore final : public BackupStore {
  public:
   explicit PostgresBackupStore(pg::Pool& pool) : m_pool(pool) {}
 
-  UploadAnswer store(const BackupPlace& place, const std::string& id, std::string_view body,
-                     const BackupLimits& limits, std::chrono::system_clock::time_point at) override;
+  UploadAnswer store(const BackupPlace& place, const std::string& id, std::string_view body, const BackupLimits& limits,
+                     std::chrono::system_clock::time_point at) override;
   LatestAnswer latest(const BackupPlace& place) override;
   std::vector<std::string> names(const BackupPlace& place) override;
   std::vector<std::string> prepare(const TokenSet& tokens, const BackupLimits& limits) override;

@@ -31,8 +31,8 @@ bool Router::is_quick(const Request& head) const {
 
 Response Router::handle(const Request& request) const {
   if (auto refusal = screen(request)) return *refusal;
-  Response response = request.path == health_path ? (m_ready() ? json_response(200, json::Value{{"ok", true}})
-                                                                 : busy_response())
+  Response response = request.path == health_path
+                          ? (m_ready() ? json_response(200, json::Value{{"ok", true}}) : busy_response())
                       : (m_backup && m_backup->owns(request.path)) ? m_backup->handle(request)
                                                                    : m_edit->handle(request);
   m_cors.decorate(request, response);

@@ -16,7 +16,8 @@ class Router {
  public:
   /// Either service may be absent (switched off in the configuration). `ready` answers
   /// GET /healthz: whether the storage can serve requests now.
-  Router(CorsPolicy cors, BackupService* backup, EditService* edit, std::function<bool()> ready = [] { return true; })
+  Router(
+      CorsPolicy cors, BackupService* backup, EditService* edit, std::function<bool()> ready = [] { return true; })
       : m_cors(std::move(cors)), m_backup(backup), m_edit(edit), m_ready(std::move(ready)) {}
 
   /// The final answer to a request from its head alone, or nullopt when its

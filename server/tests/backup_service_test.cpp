@@ -197,7 +197,7 @@ TEST_P(BackupServiceTest, TheNewest30AreKept_EvenWhenTheClockStandsStill) {
 TEST_P(BackupServiceTest, NamesKeepTheirOrderWhenTheClockStepsBack) {
   m_clock.advance(std::chrono::hours(1));
   upload(exchange_file(1, 0, "early"), "one");
-  ManualClock behind;  // an hour earlier than the first upload
+  ManualClock behind;                                         // an hour earlier than the first upload
   BackupService same_folder{settings({}), m_tokens, behind};  // another instance, its clock behind
   same_folder.handle(request("POST", "/lanxip-backup/upload/v1.1.0/pc",
                              {{"X-Backup-Token", backup_token}, {"X-Backup-ID", "two"}}, exchange_file(1, 0, "late")));

@@ -67,7 +67,8 @@ std::vector<std::pair<std::string, std::string>> StorageUnderTest::recycled() {
   std::vector<std::pair<std::string, std::string>> copies;
   if (is_folder()) {
     std::error_code error;
-    for (fs::directory_iterator it(m_folder / "editing/recycle", error), end; !error && it != end; it.increment(error)) {
+    for (fs::directory_iterator it(m_folder / "editing/recycle", error), end; !error && it != end;
+         it.increment(error)) {
       copies.emplace_back(it->path().filename().string(), lanxi::testing::read_bytes(it->path()));
     }
     std::sort(copies.begin(), copies.end());
