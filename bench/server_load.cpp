@@ -1,6 +1,8 @@
 // Load on lanxi-server over TLS on loopback: 200 editors, each with its own
 // connection and file, renewing their leases and saving a 1 MB document.
-// Prints requests per second and p50/p99 latency per kind of request.
+// Prints requests per second and p50/p99 latency per kind of request, for the data
+// folder (the baseline), one instance on PostgreSQL, and two instances on one
+// database with the editors spread over both, in the same run.
 //
 //   server_load [editors] [seconds per phase] [document bytes] [server worker threads]
 
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "https_client.h"
+#include "pg_cluster.h"
 #include "server_process.h"
 #include "service_fixture.h"
 #include "test_files.h"
@@ -87,15 +90,15 @@ double percentile(std::vector<double> values, double p) {
   return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
 }
 
-void report(const char* phase, const char* kind, const std::vector<double>& ms, double seconds) {
+void report(const std::string& phase, const char* kind, const std::vector<double>& ms, double seconds) {
   if (ms.empty()) return;
-  std::printf("%-8s %-7s %8zu requests %9.1f req/s   p50 %7.2f ms   p99 %7.2f ms\n", phase, kind, ms.size(),
+  std::printf("%-22s %-7s %8zu requests %9.1f req/s   p50 %7.2f ms   p99 %7.2f ms\n", phase.c_str(), kind, ms.size(),
               static_cast<double>(ms.size()) / seconds, percentile(ms, 0.50), percentile(ms, 0.99));
 }
 
 /// Runs every editor for `seconds`; `saves_every` 0 renews only, 1 saves only, n saves one request in n.
-void phase(const char* name, std::vector<std::unique_ptr<Editor>>& editors, const std::string& content, double seconds,
-           int saves_every) {
+void phase(const std::string& name, std::vector<std::unique_ptr<Editor>>& editors, const std::string& content,
+           double seconds, int saves_every) {
   Samples samples;
   std::atomic<bool> running{true};
   std::vector<std::thread> threads;
@@ -125,7 +128,24 @@ void phase(const char* name, std::vector<std::unique_ptr<Editor>>& editors, cons
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   report(name, "renew", samples.renew_ms, elapsed);
   report(name, "save", samples.save_ms, elapsed);
-  if (samples.failures) std::printf("%-8s %d requests failed\n", name, samples.failures);
+  if (samples.failures) std::printf("%-22s %d requests failed\n", name.c_str(), samples.failures);
+}
+
+/// The three phases with `editors` spread over `servers`.
+bool run_on(const std::string& label, const std::vector<std::unique_ptr<ServerProcess>>& servers, int editors_count,
+            const std::string& content, double seconds) {
+  std::vector<std::unique_ptr<Editor>> editors;
+  for (int n = 0; n < editors_count; ++n) {
+    editors.push_back(std::make_unique<Editor>(*servers[static_cast<size_t>(n) % servers.size()], n));
+    if (!editors.back()->prepare(content)) {
+      std::fprintf(stderr, "%s: editor %d could not create its file\n", label.c_str(), n);
+      return false;
+    }
+  }
+  phase(label + " renew", editors, content, seconds, 0);
+  phase(label + " save", editors, content, seconds, 1);
+  phase(label + " mixed", editors, content, seconds, 10);
+  return true;
 }
 
 }  // namespace
@@ -135,24 +155,34 @@ int main(int argc, char** argv) {
   const double seconds = argc > 2 ? std::stod(argv[2]) : 5;
   const size_t bytes = argc > 3 ? std::stoul(argv[3]) : 1024 * 1024;
   const std::string workers = argc > 4 ? argv[4] : "32";
-
-  lanxi::testing::TempDir dir;
-  ServerProcess server(dir.path(),
-                       {.tls = true, .lease_seconds = 300, .extra_config = R"("limits":{"workers":)" + workers + "}"});
+  const std::string limits = R"("limits":{"workers":)" + workers + "}";
   const std::string content = document(bytes);
   std::printf("lanxi-server over TLS on loopback: %d editors, %zu-byte document, %.0f s per phase, %u cores\n",
               editors_count, content.size(), seconds, std::thread::hardware_concurrency());
 
-  std::vector<std::unique_ptr<Editor>> editors;
-  for (int n = 0; n < editors_count; ++n) {
-    editors.push_back(std::make_unique<Editor>(server, n));
-    if (!editors.back()->prepare(content)) {
-      std::fprintf(stderr, "editor %d could not create its file\n", n);
-      return 1;
-    }
+  lanxi::testing::TempDir dir;
+  const auto start = [&](const std::string& name, const std::string& storage) {
+    std::vector<std::unique_ptr<ServerProcess>> servers;
+    ServerOptions options;
+    options.extra_config = limits;
+    options.storage = storage;
+    servers.push_back(std::make_unique<ServerProcess>(dir.path() / name, options));
+    return servers;
+  };
+  {
+    const auto folder = start("folder", {});
+    if (!run_on("folder", folder, editors_count, content, seconds)) return 1;
   }
-  phase("renew", editors, content, seconds, 0);
-  phase("save", editors, content, seconds, 1);
-  phase("mixed", editors, content, seconds, 10);
+  PgCluster cluster;
+  for (const int instances : {1, 2}) {
+    const std::string storage =
+        R"("storage":{"kind":"postgresql","connection":")" + cluster.create_database() + R"("})";
+    std::vector<std::unique_ptr<ServerProcess>> servers;
+    for (int i = 0; i < instances; ++i) {
+      auto one = start("pg" + std::to_string(instances) + "-" + std::to_string(i), storage);
+      servers.push_back(std::move(one.front()));
+    }
+    if (!run_on("postgresql x" + std::to_string(instances), servers, editors_count, content, seconds)) return 1;
+  }
   return 0;
 }
