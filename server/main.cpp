@@ -81,7 +81,8 @@ int copy_folder(const Config& config) {
   }
   auto connection = connection_text(config.storage);
   if (!connection) return refuse(connection.message());
-  pg::Pool pool(connection.value(), 2, [](const std::string& note) { std::cerr << "lanxi-server: " << note << "\n"; });
+  if (auto fault = pg::connection_text_fault(connection.value())) return refuse(*fault);
+  pg::Pool pool(connection.value(), 2);
   const auto copied = copy_folder_to_database(config.data_dir, pool);
   if (!copied) return refuse(copied.message());
   for (const auto& line : copied.value()) std::cout << "lanxi-server " << line << "\n";

@@ -39,6 +39,18 @@ Error::Kind kind_of(const PGresult* result, const PGconn* connection) {
 
 }  // namespace
 
+std::optional<std::string> connection_text_fault(const std::string& connection) {
+  if (connection.empty()) return std::nullopt;  // the PG* environment
+  char* message = nullptr;
+  PQconninfoOption* options = PQconninfoParse(connection.c_str(), &message);
+  PQfreemem(message);
+  if (!options)
+    return "数据库连接文字（storage.connection）的格式不对，libpq 读不了；请按 libpq 的 key=value 或 postgresql:// "
+           "写法改正";
+  PQconninfoFree(options);
+  return std::nullopt;
+}
+
 std::int64_t Rows::number(int row, int column) const {
   const auto value = text(row, column);
   std::int64_t number = 0;
@@ -80,8 +92,12 @@ Rows Session::run(const char* sql, std::initializer_list<Param> params, int resu
   return rows;
 }
 
-Pool::Pool(std::string connection, size_t size, std::function<void(const std::string&)> note)
-    : m_connection(std::move(connection)), m_size(size), m_note(std::move(note)) {}
+Pool::Pool(std::string connection, size_t size) : m_connection(std::move(connection)), m_size(size) {}
+
+void Pool::report_to(std::function<void(const std::string&)> note) {
+  std::lock_guard lock(m_mutex);
+  m_note = std::move(note);
+}
 
 Pool::~Pool() {
   std::lock_guard lock(m_mutex);
@@ -95,15 +111,17 @@ std::string Pool::last_error() const {
 
 void Pool::reachable(bool now, const std::string& why) {
   bool changed = false;
+  std::function<void(const std::string&)> note;
   {
     std::lock_guard lock(m_mutex);
     if (!why.empty()) m_last_error = why;
     changed = m_reachable != now;
     m_reachable = now;
+    note = m_note;
   }
-  if (!changed) return;
-  m_note(now ? "数据库已重新连上，恢复服务"
-             : "连不上数据库（" + why + "），请求暂时答 503「服务器正忙，请稍后再试」，之后自动重连");
+  if (!changed || !note) return;
+  note(now ? "数据库已重新连上，恢复服务"
+           : "连不上数据库（" + why + "），请求暂时答 503「服务器正忙，请稍后再试」，之后自动重连");
 }
 
 Pool::Held Pool::acquire(Error* why) {

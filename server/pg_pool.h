@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -94,12 +95,15 @@ class Session {
   std::uint64_t m_moved = 0;
 };
 
+/// Whether libpq can read a connection text. libpq's own message may quote the text, so
+/// the refusal never repeats it. @example connection_text_fault("host=db dbname=lanxi") is nullopt
+std::optional<std::string> connection_text_fault(const std::string& connection);
+
 class Pool {
  public:
   /// `connection` is a libpq connection text or URI (empty: the PG* environment);
-  /// `size` is the most connections open at once. `note` receives the operator's
-  /// lines (the database lost, found again), never the connection text.
-  Pool(std::string connection, size_t size, std::function<void(const std::string&)> note);
+  /// `size` is the most connections open at once.
+  Pool(std::string connection, size_t size);
   Pool(const Pool&) = delete;
   Pool& operator=(const Pool&) = delete;
   ~Pool();
@@ -108,6 +112,10 @@ class Pool {
   /// unique-key races run it again (a few times), as does a pooled connection found dead
   /// at the start; `work` must therefore keep its results only from its last run.
   Fault transact(const std::function<void(Session&)>& work);
+
+  /// From now on `note` receives the operator's lines when the database is lost and found
+  /// again, never the connection text.
+  void report_to(std::function<void(const std::string&)> note);
 
   /// True when the database answers now.
   bool ready();

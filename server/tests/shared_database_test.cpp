@@ -358,6 +358,32 @@ TEST_F(SharedDatabaseTest, ANewerSchemaIsRefusedWithAClearMessage) {
   EXPECT_EQ(output.find("host="), std::string::npos) << "the connection text is never printed";
 }
 
+TEST_F(SharedDatabaseTest, TheConnectionTextIsNeverPrinted) {
+  const fs::path folder = m_dir.path() / "refused";
+  fs::create_directories(folder);
+  std::ofstream(folder / "tokens.txt") << "backup " << backup_token << "\n";
+  struct Case {
+    const char* what;
+    std::string connection;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"text libpq cannot read", "host=/nowhere password=sekrit-w0rd dbname", "格式不对"},
+      {"database not there", "host=" + (m_dir.path() / "no-socket").string() + " password=sekrit-w0rd",
+       "无法准备数据库"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(folder / "server.json")
+        << R"({"plain_http":true,"token_file":"tokens.txt","backup":{"enabled":true},)"
+        << R"("storage":{"kind":"postgresql","connection":")" << c.connection << R"("}})";
+    const auto [status, output] =
+        run_program(std::string(LANXI_SERVER_BINARY) + " --config " + (folder / "server.json").string());
+    EXPECT_EQ(status, 1) << c.what;
+    EXPECT_NE(output.find(c.says), std::string::npos) << c.what << ": " << output;
+    EXPECT_EQ(output.find("sekrit"), std::string::npos) << c.what << ": " << output;
+  }
+}
+
 /// A digest of every file below a folder: names, sizes, contents and times.
 std::string tree_of(const fs::path& folder) {
   std::string tree;

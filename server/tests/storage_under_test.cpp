@@ -1,7 +1,6 @@
 #include "storage_under_test.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include "folder_backup_store.h"
 #include "folder_edit_store.h"
@@ -19,7 +18,7 @@ std::string kind_name(StorageKind kind) { return kind == StorageKind::folder ? "
 StorageUnderTest::StorageUnderTest(StorageKind kind, fs::path folder) : m_kind(kind), m_folder(std::move(folder)) {
   if (is_folder()) return;
   m_connection = shared_cluster().create_database();
-  m_pool = std::make_unique<pg::Pool>(m_connection, 4, [](const std::string& note) { std::cerr << note << "\n"; });
+  m_pool = std::make_unique<pg::Pool>(m_connection, 4);
   if (auto schema = prepare_schema(*m_pool); !schema) throw std::runtime_error(schema.message());
 }
 
