@@ -20,6 +20,7 @@ namespace {
 
 using namespace lanxi::server::testing;
 using lanxi::testing::TempDir;
+using lanxi::testing::write_bytes;
 
 TEST(Tokens, TheFileListsTokensPerService) {
   const auto tokens = parse_token_text(
@@ -219,6 +220,41 @@ TEST(Config, AWorkingExampleAndItsFaults) {
     }
   }
   EXPECT_TRUE(parse_config(R"({"plain_http":true,)" + base + "}", "/srv").ok());
+}
+
+TEST(Config, TheStorageIsTheFolderUnlessPostgresqlIsChosen) {
+  const std::string rest = R"("plain_http":true,"token_file":"t","backup":{"enabled":true})";
+  const auto folder = parse_config("{" + rest + R"(,"data_dir":"d"})", "/srv");
+  ASSERT_TRUE(folder.ok());
+  EXPECT_EQ(folder.value().storage.kind, StorageSettings::Kind::folder);
+  const auto database =
+      parse_config("{" + rest + R"(,"storage":{"kind":"postgresql","connection_file":"db.conf"}})", "/srv");
+  ASSERT_TRUE(database.ok()) << "no data_dir is needed for the database";
+  EXPECT_EQ(database.value().storage.kind, StorageSettings::Kind::postgresql);
+  EXPECT_EQ(database.value().storage.connection_file, "/srv/db.conf");
+
+  const std::pair<std::string, std::string> faults[] = {
+      {R"("storage":{"kind":"sqlite"},"data_dir":"d")", "配置项 storage.kind 应该是 folder 或 postgresql"},
+      {R"("storage":{"kind":"postgresql","dsn":"x"})", "配置里有不认识的项：storage.dsn"},
+      {R"("storage":{"connection":"host=db"},"data_dir":"d")",
+       "storage.connection 和 storage.connection_file 只用于 \"kind\": \"postgresql\""},
+      {R"("storage":{"kind":"postgresql","connection":"host=db","connection_file":"f"})",
+       "storage.connection 和 storage.connection_file 只能写一个"},
+      {R"("storage":{"kind":"folder"})", "配置缺少 data_dir"},
+  };
+  for (const auto& [member, message] : faults) {
+    const auto refused = parse_config("{" + rest + "," + member + "}", "/srv");
+    ASSERT_FALSE(refused.ok()) << member;
+    EXPECT_EQ(refused.message(), message) << member;
+  }
+
+  TempDir dir;
+  write_bytes(dir.path() / "db.conf", "host=db password=p\n");
+  StorageSettings from_file{StorageSettings::Kind::postgresql, {}, dir.path() / "db.conf"};
+  EXPECT_EQ(connection_text(from_file).value(), "host=db password=p") << "without its final line break";
+  EXPECT_EQ(connection_text(StorageSettings{StorageSettings::Kind::postgresql, {}, {}}).value(), "")
+      << "the PG* environment";
+  EXPECT_FALSE(connection_text(StorageSettings{StorageSettings::Kind::postgresql, {}, dir.path() / "none"}).ok());
 }
 
 }  // namespace
