@@ -2,9 +2,11 @@
 // connection and file, renewing their leases and saving a 1 MB document.
 // Prints requests per second and p50/p99 latency per kind of request, for the data
 // folder (the baseline), one instance on PostgreSQL, and two instances on one
-// database with the editors spread over both, in the same run.
+// database with the editors spread over both: in interleaved rounds, each round
+// with its figures relative to the folder's of the same round. The database is a
+// cluster of the bench's own with durable commits (fsync on), as the folder's saves are.
 //
-//   server_load [editors] [seconds per phase] [document bytes] [server worker threads]
+//   server_load [editors] [seconds per phase] [document bytes] [server worker threads] [rounds]
 
 #include <algorithm>
 #include <atomic>
@@ -96,9 +98,14 @@ void report(const std::string& phase, const char* kind, const std::vector<double
               static_cast<double>(ms.size()) / seconds, percentile(ms, 0.50), percentile(ms, 0.99));
 }
 
+struct Figures {
+  double renew_p99 = 0;  ///< ms
+  double saves_per_second = 0;
+};
+
 /// Runs every editor for `seconds`; `saves_every` 0 renews only, 1 saves only, n saves one request in n.
-void phase(const std::string& name, std::vector<std::unique_ptr<Editor>>& editors, const std::string& content,
-           double seconds, int saves_every) {
+Figures phase(const std::string& name, std::vector<std::unique_ptr<Editor>>& editors, const std::string& content,
+              double seconds, int saves_every) {
   Samples samples;
   std::atomic<bool> running{true};
   std::vector<std::thread> threads;
@@ -129,23 +136,29 @@ void phase(const std::string& name, std::vector<std::unique_ptr<Editor>>& editor
   report(name, "renew", samples.renew_ms, elapsed);
   report(name, "save", samples.save_ms, elapsed);
   if (samples.failures) std::printf("%-22s %d requests failed\n", name.c_str(), samples.failures);
+  return {percentile(samples.renew_ms, 0.99), static_cast<double>(samples.save_ms.size()) / elapsed};
 }
 
-/// The three phases with `editors` spread over `servers`.
-bool run_on(const std::string& label, const std::vector<std::unique_ptr<ServerProcess>>& servers, int editors_count,
-            const std::string& content, double seconds) {
+/// One way of running the server, with its editors ready.
+struct Setup {
+  std::string label;
+  std::vector<std::unique_ptr<ServerProcess>> servers;
   std::vector<std::unique_ptr<Editor>> editors;
-  for (int n = 0; n < editors_count; ++n) {
-    editors.push_back(std::make_unique<Editor>(*servers[static_cast<size_t>(n) % servers.size()], n));
-    if (!editors.back()->prepare(content)) {
-      std::fprintf(stderr, "%s: editor %d could not create its file\n", label.c_str(), n);
-      return false;
-    }
-  }
-  phase(label + " renew", editors, content, seconds, 0);
-  phase(label + " save", editors, content, seconds, 1);
-  phase(label + " mixed", editors, content, seconds, 10);
-  return true;
+};
+
+/// Renewals alone, saves alone, then renewals amid saves: renewals p99 (alone and amid
+/// saves) and saves per second.
+struct Round {
+  double renew_p99;
+  double saves_per_second;
+  double mixed_renew_p99;
+};
+
+Round run(Setup& setup, const std::string& content, double seconds) {
+  const Figures renew = phase(setup.label + " renew", setup.editors, content, seconds, 0);
+  const Figures save = phase(setup.label + " save", setup.editors, content, seconds, 1);
+  const Figures mixed = phase(setup.label + " mixed", setup.editors, content, seconds, 10);
+  return {renew.renew_p99, save.saves_per_second, mixed.renew_p99};
 }
 
 }  // namespace
@@ -155,34 +168,49 @@ int main(int argc, char** argv) {
   const double seconds = argc > 2 ? std::stod(argv[2]) : 5;
   const size_t bytes = argc > 3 ? std::stoul(argv[3]) : 1024 * 1024;
   const std::string workers = argc > 4 ? argv[4] : "32";
-  const std::string limits = R"("limits":{"workers":)" + workers + "}";
+  const int rounds = argc > 5 ? std::stoi(argv[5]) : 2;
+  // Editors of the other setups wait between their rounds; their connections stay open.
+  const std::string limits = R"("limits":{"idle_seconds":3600,"workers":)" + workers + "}";
   const std::string content = document(bytes);
-  std::printf("lanxi-server over TLS on loopback: %d editors, %zu-byte document, %.0f s per phase, %u cores\n",
-              editors_count, content.size(), seconds, std::thread::hardware_concurrency());
+  std::printf(
+      "lanxi-server over TLS on loopback: %d editors, %zu-byte document, %.0f s per phase, %d rounds, %u cores\n",
+      editors_count, content.size(), seconds, rounds, std::thread::hardware_concurrency());
 
   lanxi::testing::TempDir dir;
-  const auto start = [&](const std::string& name, const std::string& storage) {
-    std::vector<std::unique_ptr<ServerProcess>> servers;
+  PgCluster cluster(PgCluster::Durability::durable);
+  std::vector<Setup> setups;
+  for (const int instances : {0, 1, 2}) {
+    Setup setup;
+    setup.label = instances == 0 ? "folder" : "postgresql x" + std::to_string(instances);
     ServerOptions options;
     options.extra_config = limits;
-    options.storage = storage;
-    servers.push_back(std::make_unique<ServerProcess>(dir.path() / name, options));
-    return servers;
-  };
-  {
-    const auto folder = start("folder", {});
-    if (!run_on("folder", folder, editors_count, content, seconds)) return 1;
-  }
-  PgCluster cluster;
-  for (const int instances : {1, 2}) {
-    const std::string storage =
-        R"("storage":{"kind":"postgresql","connection":")" + cluster.create_database() + R"("})";
-    std::vector<std::unique_ptr<ServerProcess>> servers;
-    for (int i = 0; i < instances; ++i) {
-      auto one = start("pg" + std::to_string(instances) + "-" + std::to_string(i), storage);
-      servers.push_back(std::move(one.front()));
+    if (instances > 0) {
+      options.storage = R"("storage":{"kind":"postgresql","connection":")" + cluster.create_database() + R"("})";
     }
-    if (!run_on("postgresql x" + std::to_string(instances), servers, editors_count, content, seconds)) return 1;
+    for (int i = 0; i < std::max(instances, 1); ++i) {
+      setup.servers.push_back(
+          std::make_unique<ServerProcess>(dir.path() / (setup.label + "-" + std::to_string(i)), options));
+    }
+    for (int n = 0; n < editors_count; ++n) {
+      setup.editors.push_back(
+          std::make_unique<Editor>(*setup.servers[static_cast<size_t>(n) % setup.servers.size()], n));
+      if (!setup.editors.back()->prepare(content)) {
+        std::fprintf(stderr, "%s: editor %d could not create its file\n", setup.label.c_str(), n);
+        return 1;
+      }
+    }
+    setups.push_back(std::move(setup));
+  }
+  for (int round = 1; round <= rounds; ++round) {
+    std::printf("round %d\n", round);
+    std::vector<Round> figures;
+    for (auto& setup : setups) figures.push_back(run(setup, content, seconds));
+    for (size_t i = 1; i < setups.size(); ++i) {
+      std::printf("round %d  %-14s / folder: renewals p99 x%.2f (amid saves x%.2f), saves per second x%.2f\n", round,
+                  setups[i].label.c_str(), figures[i].renew_p99 / figures[0].renew_p99,
+                  figures[i].mixed_renew_p99 / figures[0].mixed_renew_p99,
+                  figures[i].saves_per_second / figures[0].saves_per_second);
+    }
   }
   return 0;
 }

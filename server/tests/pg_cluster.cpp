@@ -20,7 +20,7 @@ constexpr const char* unprivileged = "nobody";
 
 }  // namespace
 
-PgCluster::PgCluster() {
+PgCluster::PgCluster(Durability durability) {
   if (::geteuid() == 0) {
     m_as_user = std::string("runuser -u ") + unprivileged + " -- ";
     run("chown " + std::string(unprivileged) + " '" + m_dir.path().string() + "'");
@@ -30,10 +30,10 @@ PgCluster::PgCluster() {
       (m_dir.path() / "initdb.log").string() + "' 2>&1");
   std::FILE* conf = std::fopen((m_dir.path() / "data/postgresql.conf").c_str(), "a");
   if (!conf) throw std::runtime_error("cannot append to postgresql.conf");
-  std::fprintf(conf,
-               "listen_addresses = ''\nunix_socket_directories = '%s'\nmax_connections = 400\nfsync = off\n"
-               "full_page_writes = off\nsynchronous_commit = off\n",
+  std::fprintf(conf, "listen_addresses = ''\nunix_socket_directories = '%s'\nmax_connections = 400\n",
                m_dir.path().c_str());
+  if (durability == Durability::scratch)
+    std::fprintf(conf, "fsync = off\nfull_page_writes = off\nsynchronous_commit = off\n");
   std::fclose(conf);
   start();
 }

@@ -12,7 +12,9 @@ namespace lanxi::server::testing {
 
 class PgCluster {
  public:
-  PgCluster();
+  /// Tests run without syncs to disk; a benchmark wants the commits of a real installation.
+  enum class Durability { scratch, durable };
+  explicit PgCluster(Durability durability = Durability::scratch);
   PgCluster(const PgCluster&) = delete;
   PgCluster& operator=(const PgCluster&) = delete;
   ~PgCluster();
