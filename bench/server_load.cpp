@@ -188,8 +188,8 @@ int main(int argc, char** argv) {
       options.storage = R"("storage":{"kind":"postgresql","connection":")" + cluster.create_database() + R"("})";
     }
     for (int i = 0; i < std::max(instances, 1); ++i) {
-      setup.servers.push_back(
-          std::make_unique<ServerProcess>(dir.path() / (setup.label + "-" + std::to_string(i)), options));
+      setup.servers.push_back(std::make_unique<ServerProcess>(
+          dir.path() / ("setup" + std::to_string(instances) + "-" + std::to_string(i)), options));
     }
     for (int n = 0; n < editors_count; ++n) {
       setup.editors.push_back(
