@@ -124,11 +124,11 @@ void Pool::reachable(bool now, const std::string& why) {
            : "连不上数据库（" + why + "），请求暂时答 503「服务器正忙，请稍后再试」，之后自动重连");
 }
 
-Pool::Held Pool::acquire(Error* why) {
+Pool::Held Pool::acquire() {
   {
     std::unique_lock lock(m_mutex);
     if (!m_freed.wait_for(lock, wait_for_connection, [&] { return !m_idle.empty() || m_open < m_size; })) {
-      *why = Error(Error::Kind::unavailable, "数据库连接都在忙");
+      m_last_error = "数据库连接都在忙";
       return {};
     }
     if (!m_idle.empty()) {
@@ -171,7 +171,6 @@ Pool::Held Pool::acquire(Error* why) {
     }
     m_freed.notify_one();
     reachable(false, message);
-    *why = Error(Error::Kind::unavailable, message);
     return {};
   }
   reachable(true, {});
@@ -205,8 +204,7 @@ void Pool::drop_idle() {
 Fault Pool::transact(const std::function<void(Session&)>& work) {
   constexpr int attempts = 5;
   for (int attempt = 1;; ++attempt) {
-    Error why(Error::Kind::unavailable, {});
-    const Held held = acquire(&why);
+    const Held held = acquire();
     if (!held.connection) return Fault::unavailable;
     Session session(held.connection);
     bool begun = false;

@@ -129,7 +129,9 @@ class Pool {
     PGconn* connection = nullptr;
     bool reused = false;
   };
-  Held acquire(Error* why);
+  /// A connection from the pool or a new one; none when the database cannot be reached
+  /// or every connection stays busy for a while.
+  Held acquire();
   void release(PGconn* connection, bool keep);
   void drop_idle();
   void reachable(bool now, const std::string& why);
