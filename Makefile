@@ -11,8 +11,10 @@ UI_DIR    := $(BUILD)/interface
 HOST_BIN  := $(HOST_DIR)/host/chengchuan-mingjian
 XVFB      := xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session --
 PACKAGE_DIR := $(BUILD)/packages
+PACKAGE_BUILD_DIR := $(BUILD)/package-build
+BUILD_INTERFACE := npx vite build --logLevel warn && npx vite build --mode editor --logLevel warn
 
-.PHONY: run test web web-demo interface-demo deps server-deps interface host host-asan servers servers-asan test-servers bench-servers lint lint-cpp check-interface test-unit test-host test-browser test-editor test-desktop package test-package bench reliability test-reliability fuzz test-fuzz clean
+.PHONY: run test web web-demo interface-demo deps server-deps package-deps interface host host-asan servers servers-asan test-servers bench-servers lint lint-cpp check-interface test-unit test-host test-browser test-editor test-desktop package test-package bench reliability test-reliability fuzz test-fuzz clean
 
 run: deps interface host
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
@@ -36,8 +38,7 @@ deps:
 
 # The interface's start page, then the editor page "viewer.html" into the same folder.
 interface: deps
-	npx vite build --logLevel warn
-	npx vite build --mode editor --logLevel warn
+	$(BUILD_INTERFACE)
 
 host: interface
 	cmake -S . -B $(HOST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANXI_HOST=ON -DLANXI_SERVER=OFF -DLANXI_INTERFACE_DIR=$(CURDIR)/$(UI_DIR) >/dev/null
@@ -66,6 +67,7 @@ lint: deps lint-cpp
 	npx tsc --noEmit -p .
 	npx eslint .
 	npx prettier --check --log-level warn "**/*.{ts,tsx,js,mjs}"
+	node tools/doc-paths.mjs docs/architecture.md
 
 # The C++ sources against .clang-format.
 lint-cpp:
@@ -93,16 +95,27 @@ test-editor: interface servers
 test-desktop: host
 	LANXI_HOST_BUILD=$(HOST_DIR)/host $(XVFB) npx vitest run -c tests/desktop/vitest.config.ts
 
-# The Debian packages into build/packages: chengchuan-mingjian from the host build and
-# lanxi-server from the server build, with the interface build as its editor page's folder.
-package: host servers
-	cmake -S . -B $(SERVER_DIR) -DLANXI_INTERFACE_DIR=$(CURDIR)/$(UI_DIR) >/dev/null
-	cpack --config $(HOST_DIR)/CPackConfig.cmake -B $(PACKAGE_DIR)
-	cpack --config $(SERVER_DIR)/CPackConfig.cmake -B $(PACKAGE_DIR)
+# The Debian packages into build/packages, from a build of their own as Debian builds
+# its packages: no test, dpkg-buildflags' flags with all of its hardening (fortified
+# calls, stack protector, RELRO, BIND_NOW, PIE), and only what that build needs installed.
+package-deps:
+	@bash tools/install-deps.sh --package
 
-# Both packages unpacked into a scratch root: the validators, the files' places, the
-# installed program's window under Xvfb, the packaged server on its example configuration.
-test-package: package
+package: package-deps
+	$(BUILD_INTERFACE)
+	export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	cmake -S . -B $(PACKAGE_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=None -DLANXI_HOST=ON -DLANXI_SERVER=ON -DLANXI_TESTS=OFF \
+	  -DLANXI_INTERFACE_DIR=$(CURDIR)/$(UI_DIR) \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+	cmake --build $(PACKAGE_BUILD_DIR) --target chengchuan-mingjian lanxi-server lanxi_hicolor_icons lanxi_package_files
+	cpack --config $(PACKAGE_BUILD_DIR)/CPackConfig.cmake -B $(PACKAGE_DIR)
+
+# Both packages checked as a Debian maintainer would (lintian, the programs' ELF
+# hardening, systemd-analyze over the unit), unpacked into a scratch root (the desktop
+# files' validators, the installed window under Xvfb), and installed with dpkg into a
+# throwaway overlay of this machine, where the server runs under its unit's sandbox.
+test-package: deps package
 	LANXI_PACKAGES=$(PACKAGE_DIR) $(XVFB) npx vitest run -c tests/package/vitest.config.ts
 
 # The durability proofs (reliability/): kill -9 loops over saves through the store and the

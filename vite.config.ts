@@ -21,7 +21,7 @@ export default defineConfig(({ mode }) => {
       ? []
       : [
           offlineBuild({
-            worker: fileURLToPath(new URL("interface/shell/offlineWorker.ts", import.meta.url)),
+            worker: fileURLToPath(new URL("interface/shell/offline/offlineWorker.ts", import.meta.url)),
             name: "澄川札记",
             description: "澄川札记 · 术数记录与查证",
             themeColor: "#FFFFFF",

@@ -6,7 +6,11 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <map>
 #include <mutex>
@@ -325,7 +329,20 @@ net::awaitable<void> drain(EventLoops& loops, tcp::acceptor& acceptor, Shared& s
   loops.stop();
 }
 
+// OpenSSL's own error ("asio.ssl error") names neither the file nor what is wrong with it.
+Status readable(const char* what, const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return fail(std::string("读不了 TLS ") + what + "（" + path.string() + "）：" +
+                std::error_code(errno, std::generic_category()).message());
+  }
+  ::close(fd);
+  return Done{};
+}
+
 Result<std::unique_ptr<ssl::context>> make_tls_context(const TlsFiles& files) {
+  if (auto found = readable("证书", files.certificate); !found) return found.failure();
+  if (auto found = readable("私钥", files.key); !found) return found.failure();
   auto context = std::make_unique<ssl::context>(ssl::context::tls_server);
   try {
     context->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |

@@ -2,12 +2,16 @@
 //
 //   lanxi-server --config server.json
 //   lanxi-server --copy-folder-to-database --config server.json
+//
+// The usage below and the manual page (packaging/server/lanxi-server.1) list the same
+// options with the same words: the package test compares them.
 
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "backup_service.h"
 #include "chosen_storage.h"
@@ -26,9 +30,31 @@ namespace {
 
 using namespace lanxi::server;
 
+constexpr std::string_view usage =
+    "用法：lanxi-server --config 配置文件.json\n"
+    "澄川札记的备份与在线编辑服务 v" LANXI_VERSION
+    "\n"
+    "\n"
+    "选项：\n"
+    "  --config 配置文件.json  读这个配置文件，启动服务\n"
+    "  --copy-folder-to-database  把配置的 data_dir 复制进配置的数据库，核对数目与摘要，然后退出\n"
+    "  --help                  显示这段说明，然后退出\n"
+    "  --version               显示版本，然后退出\n";
+
 int refuse(const std::string& message) {
   std::cerr << "lanxi-server: " << message << "\n";
   return 1;
+}
+
+int wrong_usage(const std::vector<std::string_view>& args) {
+  for (const auto arg : args) {
+    if (arg.starts_with("-") && arg != "--config" && arg != "--copy-folder-to-database") {
+      std::cerr << "lanxi-server: 不认识的选项：" << arg << "（用法见 lanxi-server --help）\n";
+      return 2;
+    }
+  }
+  std::cerr << "lanxi-server: 选项不对（用法见 lanxi-server --help）\n";
+  return 2;
 }
 
 int run(const Config& config) {
@@ -92,15 +118,18 @@ int copy_folder(const Config& config) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string usage =
-      "用法：lanxi-server --config 配置文件.json\n"
-      "      lanxi-server --copy-folder-to-database --config 配置文件.json（把 data_dir 复制进配置的数据库并核对）";
-  const bool copy = argc == 4 && std::string_view(argv[1]) == "--copy-folder-to-database";
-  if (copy) {
-    --argc;
-    ++argv;
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "--help") {
+    std::cout << usage;
+    return 0;
   }
-  if (argc != 3 || std::string_view(argv[1]) != "--config") return refuse(usage);
+  if (args.size() == 1 && args[0] == "--version") {
+    std::cout << "lanxi-server v" LANXI_VERSION "\n";
+    return 0;
+  }
+  const bool copy = args.size() == 3 && args[0] == "--copy-folder-to-database";
+  const auto rest = copy ? std::vector<std::string_view>(args.begin() + 1, args.end()) : args;
+  if (rest.size() != 2 || rest[0] != "--config") return wrong_usage(args);
   std::signal(SIGPIPE, SIG_IGN);
 #ifdef __GLIBC__
   // Request bodies and their parsers come from mmap and go back to the system when
@@ -108,7 +137,7 @@ int main(int argc, char** argv) {
   // keeps later bodies in its per-thread pools for the rest of the process's life.
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
-  const auto config = load_config(argv[2]);
+  const auto config = load_config(rest[1]);
   if (!config) return refuse(config.message());
   if (copy) return copy_folder(config.value());
   return run(config.value());

@@ -2,34 +2,60 @@
 # Installs what the build and the tests need on Debian 12, skipping what is there.
 #   tools/install-deps.sh            everything (the interface, the desktop host, the server)
 #   tools/install-deps.sh --servers  only what lanxi-server and its tests need: no desktop, no Node.js
+#   tools/install-deps.sh --package  only what building both packages needs: no test tool
 set -euo pipefail
 
+# What building lanxi-server needs.
 server_packages=(
   build-essential cmake ninja-build git
-  libboost-dev libssl-dev openssl libsimdjson-dev nlohmann-json3-dev libgtest-dev libgmock-dev
+  libboost-dev libssl-dev openssl libsimdjson-dev nlohmann-json3-dev
   # CPack reads the binaries' libraries with it (make package).
   file
+)
+server_test_packages=(
+  libgtest-dev libgmock-dev
   # make fuzz: clang with its libFuzzer and sanitizer runtimes.
   clang libclang-rt-dev
   # lanxi-server's shared store (libpq), and the tests' own cluster (initdb, pg_ctl; runuser drops root).
   libpq-dev postgresql-15 util-linux
 )
+# What building the desktop host needs, with the interface (Node.js, below).
 desktop_packages=(
-  pkg-config clang-format
-  libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev glib-networking
-  libbrotli-dev libbenchmark-dev
+  pkg-config
+  libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
+  libbrotli-dev
+  # The icons rendered from host/icons/icon.svg.
+  librsvg2-bin
+)
+desktop_test_packages=(
+  clang-format libbenchmark-dev
+  # WebKit's TLS, for the host's https in the tests (a dependency of the installed package).
+  glib-networking
   chromium webkit2gtk-driver xvfb xauth dbus dbus-x11 x11-utils libglib2.0-bin procps strace
   # Chromium and WebKit draw the interface's Chinese with it in tests and screenshots.
   fonts-noto-cjk
-  # The icons rendered from host/icons/icon.svg, and the package's desktop files checked.
-  librsvg2-bin desktop-file-utils appstream
+  # The package's desktop files checked.
+  desktop-file-utils appstream
+  # make test-package: Debian's checker of packages, with the manual pages' formatter.
+  lintian man-db
+  # make test-package: systemd-analyze verify and security over the server's unit.
+  systemd
+  # make test-package: what the server package depends on, installed into a scratch root.
+  adduser ssl-cert
+  # make test-package: the unit's system-call allow-list loaded as a seccomp filter.
+  python3-seccomp
 )
 
+mode="${1:-}"
 servers_only=false
-[ "${1:-}" = "--servers" ] && servers_only=true
+[ "$mode" = "--servers" ] && servers_only=true
 
 packages=("${server_packages[@]}")
-$servers_only || packages+=("${desktop_packages[@]}")
+case "$mode" in
+  --servers) packages+=("${server_test_packages[@]}") ;;
+  --package) packages+=("${desktop_packages[@]}") ;;
+  *) packages+=("${server_test_packages[@]}" "${desktop_packages[@]}" "${desktop_test_packages[@]}") ;;
+esac
 
 missing=()
 # The machine's own Node.js (with its npm) is kept; Debian's is only a fallback.

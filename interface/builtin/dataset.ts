@@ -1,4 +1,5 @@
 import type { Record } from "../data/record";
+import { dayPrecisionNoon } from "../data/time";
 import type { ImportedPrediction } from "../lottery/prediction";
 
 /** A built-in record as the dataset holds it: a stored record without `source`, plus the id of its source. */
@@ -47,10 +48,14 @@ export async function loadBuiltinDataset(): Promise<BuiltinDataset> {
 
 /**
  * A built-in record as stored: its `source` is the text of its source id (null
- * when the map has none), and it keeps `source_id` as well.
+ * when the map has none), and it keeps `source_id` as well. A day-precision time
+ * is stored as noon UTC of its local date, as start-up would correct it, keeping
+ * the dataset's `updated_at`: the first session then shows the right days, and
+ * the next start finds nothing to correct and writes nothing.
  *
  * @example
  *   storedBuiltinRecord(dataset.records[0]!, dataset.sources).source; // "澳术平码 01"
+ *   storedBuiltinRecord(dataset.records[0]!, dataset.sources).occurred_at; // "2026-11-10T12:00:00.000Z" (08:30 UTC, in UTC+8 too)
  */
 export function storedBuiltinRecord(row: BuiltinRecord, sources: BuiltinDataset["sources"]): Record & { source_id: string } {
   const { id, content, shu, source_id, ...rest } = row;
@@ -60,7 +65,7 @@ export function storedBuiltinRecord(row: BuiltinRecord, sources: BuiltinDataset[
     content,
     source,
     shu,
-    occurred_at: rest.occurred_at,
+    occurred_at: rest.occurred_precision === "day" && rest.occurred_at !== null ? (dayPrecisionNoon(rest.occurred_at) ?? rest.occurred_at) : rest.occurred_at,
     occurred_precision: rest.occurred_precision,
     derivation: rest.derivation,
     tag_ids: [...rest.tag_ids],

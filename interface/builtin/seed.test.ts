@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { replaceRepository } from "../data/getRepository";
 import { MemoryStore } from "../data/memoryStore";
 import type { Record } from "../data/record";
-import { deleteRecord, listLiveRecords, removeStressRecords } from "../data/records";
+import { deleteRecord, listLiveRecords, normalizeDayPrecision, removeStressRecords } from "../data/records";
 import { sampleRecords } from "../data/samples";
 import { listTags } from "../data/tags";
 import { storedRecord } from "../../tests/fixtures/records";
@@ -98,6 +98,25 @@ describe("seedBuiltinData in a formal build", () => {
     expect(flags.entries.get("lanxi.predictions.v1")).toBe(predictionsText);
   });
 
+  test("seeding again over the same records (its flags lost) writes nothing and sets the flags again", async () => {
+    await seedBuiltinData(context);
+    const storedText = JSON.stringify(await store.all());
+    flags.entries.clear();
+    await seedBuiltinData(context);
+    expect(store.writes).toBe(1);
+    expect(JSON.stringify(await store.all())).toBe(storedText);
+    expect(flags.entries.get(recordsFlag)).toBe("1");
+    // A preset record edited since is put back, as a new dataset would be.
+    const edited = await store.get("stress.builtin.0001");
+    if (!edited) throw new Error("stress.builtin.0001 was not seeded");
+    await store.put({ ...edited, content: "改过的" });
+    flags.entries.clear();
+    store.writes = 0;
+    await seedBuiltinData(context);
+    expect(store.writes).toBe(1);
+    expect((await store.get("stress.builtin.0001"))?.content).not.toBe("改过的");
+  });
+
   test("drops untouched samples and keeps the user's own records, live and deleted", async () => {
     const own = Array.from({ length: 50 }, (_, index) => userRecord(index));
     await store.putMany([...own, sample(0), sample(4), sample(8)]);
@@ -162,6 +181,34 @@ describe("seedBuiltinData in a formal build", () => {
     vi.stubGlobal("location", { pathname: "/lanxiweb/v1.0.3/index.html" });
     await seedBuiltinData(context);
     expect([...flags.entries.keys()].filter((key) => key.startsWith("lanxi.builtin."))).toEqual([`${predictionsFlag}--v1.0.3`, `${recordsFlag}--v1.0.3`]);
+  });
+});
+
+describe("the seeded day times", () => {
+  const zone = process.env.TZ;
+  afterEach(() => {
+    process.env.TZ = zone;
+  });
+
+  // Node reads TZ again whenever it is assigned; the zones lie on both sides of UTC, up to its farthest.
+  test.each([
+    ["Asia/Shanghai", "2026-11-11T12:00:00.000Z"],
+    ["America/Los_Angeles", "2026-11-10T12:00:00.000Z"],
+    ["Pacific/Kiritimati", "2026-11-11T12:00:00.000Z"],
+    ["Pacific/Pago_Pago", "2026-11-10T12:00:00.000Z"],
+  ])("in %s are stored at noon UTC of their local dates, keep the dataset's updated_at, and leave start-up nothing to correct", async (timeZone, day16) => {
+    process.env.TZ = timeZone;
+    await seedBuiltinData(context);
+    const stored = await store.all();
+    const dataset = await loadBuiltinDataset();
+    // stress.builtin.0016 happened at 2026-11-10 16:00 UTC: the next day east of UTC+8.
+    expect(stored.find((record) => record.id === "stress.builtin.0016")?.occurred_at).toBe(day16);
+    expect(stored.every((record) => record.occurred_at?.endsWith("T12:00:00.000Z"))).toBe(true);
+    expect(stored.map((record) => record.updated_at)).toEqual(dataset.records.map((record) => record.updated_at));
+
+    store.writes = 0;
+    expect(await normalizeDayPrecision()).toBe(0);
+    expect(store.writes).toBe(0);
   });
 });
 

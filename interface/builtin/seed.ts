@@ -64,11 +64,22 @@ function userRecords(stored: readonly ReadonlyRecord[], dropSamples: boolean): R
   return stored.filter((record) => !isStressId(record.id) && !(dropSamples && sampleContents.has(record.content)));
 }
 
-/** Writes the user's records followed by the preset ones, in one `replaceAll`. */
+/** Whether two record lists hold the same records, field by field, in the same order. */
+function sameRecords(a: readonly ReadonlyRecord[], b: readonly ReadonlyRecord[]): boolean {
+  return a.length === b.length && a.every((record, index) => JSON.stringify(record) === JSON.stringify(b[index]));
+}
+
+/**
+ * Writes the user's records followed by the preset ones, in one `replaceAll`; a
+ * notebook that already holds exactly these (seeded before, its flag lost) is not
+ * written again.
+ */
 async function replacePresetRecords(preset: readonly ReadonlyRecord[], dropSamples: boolean): Promise<void> {
   const repository = getRepository();
-  const kept = userRecords(await repository.readAll(), dropSamples);
-  await repository.replaceAll([...kept, ...preset]);
+  const stored = await repository.readAll();
+  const next = [...userRecords(stored, dropSamples), ...preset];
+  if (sameRecords(stored, next)) return;
+  await repository.replaceAll(next);
 }
 
 export interface PresetLoadOptions {

@@ -89,6 +89,32 @@ describe("DesktopDocumentStore writing", () => {
     expect((await store.all()).map((record) => record.id)).toEqual(["rec.a", "rec.b"]);
   });
 
+  it("lets the window close only once every change is written, those queued and those made while it waits", async () => {
+    const host = new FakeHost();
+    const store = new DesktopDocumentStore(host, () => NOW);
+    host.holdSaves = true;
+    const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+    void store.put(storedRecord({ id: "rec.a" }));
+    void store.putTags([{ id: "tag.1", name: "白鹭", color: null, created_at: NOW }]);
+    let closed = false;
+    void host.closing().then(() => (closed = true));
+    await settle();
+    host.releaseOneSave();
+    await settle();
+    // A change made while the window waits is waited for as well.
+    const failing = store.replaceAll([storedRecord({ id: "rec.b" })]);
+    host.releaseOneSave();
+    await settle();
+    expect(closed).toBe(false);
+    host.failNextSave = "写入数据文件失败";
+    host.releaseOneSave();
+    await expect(failing).rejects.toThrow("写入数据文件失败");
+    await settle();
+    // A failed write does not hold the window for ever.
+    expect(closed).toBe(true);
+    expect(host.saved.map(ids)).toEqual([["rec.a"], ["rec.a"]]);
+  });
+
   it("serialises each write as the document stood at its change", async () => {
     const host = new FakeHost();
     const store = new DesktopDocumentStore(host, () => NOW);

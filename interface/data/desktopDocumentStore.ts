@@ -23,11 +23,34 @@ export class DesktopDocumentStore implements StorageBackend {
   private recordBlocks = new RecordBlocks();
   private loading: Promise<void> | null = null;
   private writeQueue: Promise<unknown> = Promise.resolve();
+  /** The changes under way: from the call, through the load they may wait for, to their write's answer. */
+  private readonly changes = new Set<Promise<unknown>>();
 
   constructor(
     private readonly host: LanxiHost,
     private readonly now: () => string = nowIso,
-  ) {}
+  ) {
+    // A change written behind another one is still only in this page: the window must not close before it is sent.
+    host.beforeClose?.(() => this.settled());
+  }
+
+  /**
+   * Resolves once every change made so far, and every one made while waiting, has
+   * had its write answered (or failed).
+   *
+   * @example
+   *   void store.put(first); void store.put(second); await store.settled(); // both written
+   */
+  async settled(): Promise<void> {
+    while (this.changes.size > 0) await Promise.allSettled([...this.changes]);
+  }
+
+  private track(change: Promise<void>): Promise<void> {
+    this.changes.add(change);
+    const forget = () => void this.changes.delete(change);
+    change.then(forget, forget);
+    return change;
+  }
 
   private invoke(command: string, args?: { [key: string]: unknown }): Promise<unknown> {
     return invokeHost(this.host, command, args);
@@ -103,14 +126,22 @@ export class DesktopDocumentStore implements StorageBackend {
     await this.putMany([record]);
   }
 
-  async putMany(records: readonly ReadonlyRecord[]): Promise<void> {
+  putMany(records: readonly ReadonlyRecord[]): Promise<void> {
+    return this.track(this.upsertRecords(records));
+  }
+
+  private async upsertRecords(records: readonly ReadonlyRecord[]): Promise<void> {
     const document = await this.ensureLoaded();
     if (records.length === 0) return;
     upsertAll(document.records, records, this.recordPositions(document), copyRecord, (index) => this.recordBlocks.changed(index));
     await this.persist();
   }
 
-  async replaceAll(records: readonly ReadonlyRecord[]): Promise<void> {
+  replaceAll(records: readonly ReadonlyRecord[]): Promise<void> {
+    return this.track(this.replaceRecords(records));
+  }
+
+  private async replaceRecords(records: readonly ReadonlyRecord[]): Promise<void> {
     (await this.ensureLoaded()).records = records.map(copyRecord);
     this.positions = null;
     this.recordBlocks = new RecordBlocks();
@@ -121,7 +152,11 @@ export class DesktopDocumentStore implements StorageBackend {
     return (await this.ensureLoaded()).tags.map(deepCopy);
   }
 
-  async putTags(tags: readonly Tag[]): Promise<void> {
+  putTags(tags: readonly Tag[]): Promise<void> {
+    return this.track(this.upsertTags(tags));
+  }
+
+  private async upsertTags(tags: readonly Tag[]): Promise<void> {
     const document = await this.ensureLoaded();
     if (tags.length === 0) return;
     upsertAll(document.tags, tags, positionsOf(document.tags), deepCopy);

@@ -19,6 +19,7 @@ export interface ImportResult {
   tagsCreated: number;
   predictionsAdded: number;
   predictionsUpdated: number;
+  predictionsUnchanged: number;
   choicesRestored: number;
 }
 
@@ -81,6 +82,25 @@ export async function applyImport(report: ImportReport, mode: ImportMode): Promi
     tagsCreated,
     predictionsAdded: predictions.added,
     predictionsUpdated: predictions.updated,
+    predictionsUnchanged: predictions.unchanged,
     choicesRestored: predictions.choicesRestored,
   };
+}
+
+/**
+ * The done step's line on the file's predictions, or null when it held none. A
+ * group found exactly as stored is named as unchanged, as the records are.
+ *
+ * @example
+ *   predictionsNote({ ...result, predictionsAdded: 1, predictionsUpdated: 0, predictionsUnchanged: 0, choicesRestored: 2 });
+ *   // "推算：新增 1 组、更新 0 组，恢复 2 个号码的来源选择。"
+ *   predictionsNote({ ...result, predictionsAdded: 0, predictionsUpdated: 0, predictionsUnchanged: 4, choicesRestored: 0 });
+ *   // "推算：新增 0 组、更新 0 组、未变 4 组。"
+ */
+export function predictionsNote(result: ImportResult): string | null {
+  const { predictionsAdded: added, predictionsUpdated: updated, predictionsUnchanged: unchanged, choicesRestored } = result;
+  if (added + updated + unchanged === 0) return null;
+  const unchangedPart = unchanged > 0 ? `、未变 ${unchanged} 组` : "";
+  const restoredPart = choicesRestored > 0 ? `，恢复 ${choicesRestored} 个号码的来源选择` : "";
+  return `推算：新增 ${added} 组、更新 ${updated} 组${unchangedPart}${restoredPart}。`;
 }

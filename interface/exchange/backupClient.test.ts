@@ -186,6 +186,20 @@ describe("fetchWithRetry and downloadLatestBackup", () => {
   });
 });
 
+test.each([
+  ["no token", { token: "" }],
+  ["no base address", { baseUrl: "" }],
+])("a build with %s makes no attempt, forced or not, and stores nothing about one", async (_name, config) => {
+  const page = fakePage({ config });
+  const stateBefore = page.state.read();
+  page.client.scheduleBackup();
+  expect(page.timers).toEqual([]);
+  expect(await page.client.runBackup({ force: true })).toEqual({ ok: false, skipped: true, reason: "当前构建未配置备份口令" });
+  expect(page.sent).toEqual([]);
+  expect(page.state.read()).toEqual(stateBefore);
+  expect(page.announced()).toBe(0);
+});
+
 describe("scheduleBackup", () => {
   test("schedules one attempt 3 s after start however often it is asked, and none in a demonstration build", () => {
     const page = fakePage();

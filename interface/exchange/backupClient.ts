@@ -10,6 +10,8 @@ export const BACKUP_ATTEMPT_TIMEOUT_MS = 10_000;
 const REPLY_KEPT = 120;
 const ERROR_KEPT = 160;
 
+const NOT_CONFIGURED = "当前构建未配置备份口令";
+
 /** The build's backup settings; no token means backup is not configured. */
 export interface BackupConfig {
   baseUrl: string;
@@ -192,6 +194,8 @@ export function createBackupClient(environment: BackupEnvironment) {
   }
 
   async function runBackup(options: { force?: boolean; now?: Date } = {}): Promise<BackupResult> {
+    // A build without backup settings has no server to try: no attempt, and nothing stored about one.
+    if (!backupConfigured(config)) return skip(NOT_CONFIGURED);
     if (running) return skip("上一次备份还在进行中");
     if (!environment.online()) return skip("当前离线，下次打开再试");
     const now = options.now ?? environment.now();
@@ -218,9 +222,9 @@ export function createBackupClient(environment: BackupEnvironment) {
     fetchWithRetry,
     runBackup,
 
-    /** Once per start, 3 s after the interface shows; never in a demonstration build. */
+    /** Once per start, 3 s after the interface shows; never in a demonstration build nor in one without backup settings. */
     scheduleBackup(): void {
-      if (config.demo || scheduled) return;
+      if (config.demo || scheduled || !backupConfigured(config)) return;
       scheduled = true;
       environment.setTimer(() => {
         scheduled = false;
@@ -229,7 +233,7 @@ export function createBackupClient(environment: BackupEnvironment) {
     },
 
     async downloadLatestBackup(): Promise<ExchangeFile> {
-      if (config.token === "") throw new Error("当前构建未配置备份口令");
+      if (config.token === "") throw new Error(NOT_CONFIGURED);
       const url = `${backupUrl(config.baseUrl, ["latest", config.version, environment.platform()])}?token=${encodeURIComponent(config.token)}`;
       const response = await fetchWithRetry(url, { method: "GET" });
       if (response.status < 200 || response.status > 299) throw new Error(await statusReason(response));

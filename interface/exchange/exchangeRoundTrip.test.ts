@@ -8,7 +8,7 @@ import { listTags, saveTags } from "../data/tags";
 import { storedRecord } from "../../tests/fixtures/records";
 import { knownGuas, knownSymbols } from "../kb/lookups";
 import { createPrediction, exportPredictions, importPredictions, readPredictionChoices, setPredictionChoice } from "../lottery/predictionStore";
-import { applyImport } from "./applyImport";
+import { applyImport, predictionsNote } from "./applyImport";
 import { exportDateText, buildExportDocument } from "./exportDocument";
 import { checkImportText } from "./importCheck";
 
@@ -149,17 +149,23 @@ test("the format document's full example fits the schema and imports without a s
 describe("round trips", () => {
   const exportText = async () => JSON.stringify(await buildExportDocument(exportedAt), null, 2);
 
-  test("merging a notebook's own export back changes nothing", async () => {
+  test("merging a notebook's own export back changes nothing, and says so, the second time too", async () => {
     await seedNotebook();
     const before = await store.all();
-    const report = checkImportText(await exportText(), known);
-    expect(report.errors).toEqual([]);
-    expect(report.warnings).toEqual([]);
-    const result = await applyImport(report, "merge");
-    expect(result.plan).toMatchObject({ insert: [], update: [], unchanged: 4, before: 4, after: 4 });
-    expect(await store.all()).toEqual(before);
-    expect(result.tagsCreated).toBe(0);
-    expect(result).toMatchObject({ predictionsAdded: 0, predictionsUpdated: 1, choicesRestored: 1 });
+    const predictionsBefore = [exportPredictions(), readPredictionChoices()];
+    const text = await exportText();
+    for (const round of ["first", "second"]) {
+      const report = checkImportText(text, known);
+      expect(report.errors).toEqual([]);
+      expect(report.warnings).toEqual([]);
+      const result = await applyImport(report, "merge");
+      expect(result.plan, round).toMatchObject({ insert: [], update: [], unchanged: 4, before: 4, after: 4 });
+      expect(await store.all()).toEqual(before);
+      expect(result.tagsCreated).toBe(0);
+      expect(result, round).toMatchObject({ predictionsAdded: 0, predictionsUpdated: 0, predictionsUnchanged: 1, choicesRestored: 0 });
+      expect(predictionsNote(result)).toBe("推算：新增 0 组、更新 0 组、未变 1 组。");
+      expect([exportPredictions(), readPredictionChoices()]).toEqual(predictionsBefore);
+    }
   });
 
   test("an export read back in the same time zone gives the same records", async () => {

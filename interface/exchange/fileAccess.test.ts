@@ -46,7 +46,8 @@ describe("saving an export", () => {
   test("inside the host: the save dialog with the name and filter, then write_text_file with the chosen path", async () => {
     const { host, calls } = fakeHost({ "dialog.save": "/home/me/导出/mine.json", write_text_file: null });
     const name = await saveExchangeFile(document, "lanxi", { host, shell: browserShell, download: () => undefined }, when);
-    expect(name).toBe("lanxi-20261206-0905.json");
+    // The message names the file written, not the one suggested.
+    expect(name).toBe("mine.json");
     expect(calls).toEqual([
       ["dialog.save", { filters: [{ name: "澄川札记 JSON", extensions: ["json"] }], defaultPath: "lanxi-20261206-0905.json" }],
       ["write_text_file", { path: "/home/me/导出/mine.json", text }],
@@ -67,6 +68,16 @@ describe("saving an export", () => {
     await expect(saveExchangeFile(document, "lanxi", { host, shell: browserShell, download: () => undefined }, when)).rejects.toThrow(
       new Error("写入文件失败：磁盘已满"),
     );
+  });
+
+  test.each([
+    ["the asked name", "file:///cache/lanxi-20261206-0905.json", "lanxi-20261206-0905.json"],
+    ["another name, escaped", "file:///cache/lanxi-20261206-0905%20(1).json", "lanxi-20261206-0905 (1).json"],
+    ["a bad escape, as it stands", "file:///cache/lanxi-%E4.json", "lanxi-%E4.json"],
+    ["no name at all", "", "lanxi-20261206-0905.json"],
+  ])("inside the mobile shell: a file service that writes under %s is named by it", async (_, uri, expected) => {
+    const shell: ShareService = { isNative: () => true, writeCacheFile: async () => uri, canShare: async () => true, share: async () => undefined };
+    expect(await saveExchangeFile(document, "lanxi", { host: undefined, shell, download: () => undefined }, when)).toBe(expected);
   });
 
   test("inside the mobile shell: a cache file handed to the share sheet", async () => {

@@ -30,28 +30,53 @@ export function exportFileName(prefix: string, now: Date = new Date()): string {
   return `${prefix}-${date}-${two(now.getHours())}${two(now.getMinutes())}.json`;
 }
 
+/**
+ * The last component of a path, split at "/" or "\\".
+ *
+ * @example
+ *   fileNameOf("C:\\备份\\lanxi.json"); // "lanxi.json"
+ */
+function fileNameOf(path: string): string {
+  return path.split(/[/\\]/).pop() ?? path;
+}
+
+/** The name of the file a URI points at, or nothing when it names none. */
+function fileNameOfUri(uri: string): string | undefined {
+  const last = fileNameOf(uri.split(/[?#]/)[0] ?? "");
+  try {
+    return decodeURIComponent(last) || undefined;
+  } catch {
+    return last || undefined;
+  }
+}
+
+/** The file is written where the user chose, under the name the user may have changed: the answer names it. */
 async function saveThroughHost(host: LanxiHost, name: string, text: string): Promise<string | undefined> {
   const path = await invokeHost(host, "dialog.save", { filters: EXCHANGE_FILE_FILTERS, defaultPath: name });
   if (typeof path !== "string" || path === "") return undefined;
   await invokeHost(host, "write_text_file", { path, text });
-  return name;
+  return fileNameOf(path);
 }
 
+/** The file service may store the file under another name than the one asked for; its URI tells which. */
 async function shareFromShell(shell: ShareService, name: string, text: string): Promise<string> {
   const url = await shell.writeCacheFile(name, text);
   if (!(await shell.canShare())) throw new Error(SHARE_UNSUPPORTED);
   await shell.share({ title: name, url, dialogTitle: "导出记录" });
-  return name;
+  return fileNameOfUri(url) ?? name;
 }
 
 /**
  * Saves an exchange file, indented with two spaces, under "{prefix}-{YYYYMMDD}-{HHMM}.json":
  * through the host's save dialog and `write_text_file`, through the mobile shell's
- * cache file and share sheet, or as a browser download. Answers the file name, or
- * nothing when the user cancelled the dialog; every failure is raised.
+ * cache file and share sheet, or as a browser download. Answers the name of the file
+ * written (the one chosen in the save dialog, the one the shell's file service wrote,
+ * the suggested one of a download), or nothing when the user cancelled the dialog;
+ * every failure is raised.
  *
  * @example
- *   await saveExchangeFile(document, "lanxi", targets); // "lanxi-20261206-0930.json"
+ *   await saveExchangeFile(document, "lanxi", targets); // "lanxi-20261206-0930.json" in a browser
+ *   await saveExchangeFile(document, "lanxi", hostTargets); // "mine.json" when saved as /home/me/mine.json
  */
 export async function saveExchangeFile(document: ExchangeFile, prefix: string, targets: ExportTargets, now: Date = new Date()): Promise<string | undefined> {
   const name = exportFileName(prefix, now);
@@ -82,6 +107,5 @@ export async function pickImportFile(host: LanxiHost | undefined = hostBridge())
   const path = await invokeHost(host, "dialog.open", { filters: EXCHANGE_FILE_FILTERS, multiple: false });
   if (typeof path !== "string" || path === "") return undefined;
   const text = await invokeHost(host, "read_text_file", { path });
-  const name = path.split(/[/\\]/).pop() ?? path;
-  return { path, name, text: typeof text === "string" ? text : "" };
+  return { path, name: fileNameOf(path), text: typeof text === "string" ? text : "" };
 }

@@ -211,7 +211,7 @@ describe("importPredictions", () => {
       item({ special: [1, 2], created_at: "2026-06-01T00:00:00.000Z", choices: { "special-0": "rec.x", "special-1": "rec.y" } }),
       item({ id: "pred.new", type: "fc", flat: [1, 2, 3, 4, 5, 6], special: [7] }),
     ]);
-    expect(result).toEqual({ added: 1, updated: 1, choicesRestored: 2 });
+    expect(result).toEqual({ added: 1, updated: 1, unchanged: 0, choicesRestored: 2 });
     expect(store.listPredictions()).toEqual([
       prediction({ special: [1, 2], created_at: "2026-06-01T00:00:00.000Z" }),
       prediction({ id: "pred.kept" }),
@@ -228,20 +228,52 @@ describe("importPredictions", () => {
     put(predictionsKey, [prediction(), prediction({ id: "pred.b" })]);
     put(predictionChoicesKey, { "pred.a": { "flat-0": "rec.a" }, "pred.b": { "flat-0": "rec.b" } });
     const result = store.importPredictions([item(), item({ id: "pred.b", choices: {} })], "merge");
-    expect(result).toEqual({ added: 0, updated: 2, choicesRestored: 0 });
+    expect(result).toEqual({ added: 0, updated: 1, unchanged: 1, choicesRestored: 0 });
     expect(store.readPredictionChoices()).toEqual({ "pred.a": { "flat-0": "rec.a" } });
   });
 
   it("counts a repeated item as updated, the later one winning in the first one's place", () => {
     const { store, stored } = setup();
     const result = store.importPredictions([item(), item({ id: "pred.b" }), item({ special: [3, 4] })]);
-    expect(result).toEqual({ added: 2, updated: 1, choicesRestored: 0 });
+    expect(result).toEqual({ added: 2, updated: 1, unchanged: 0, choicesRestored: 0 });
     expect(stored(predictionsKey)).toEqual([prediction({ special: [3, 4] }), prediction({ id: "pred.b" })]);
+  });
+
+  // The stored prediction is pred.a with flat-0 → rec.a chosen.
+  it.each([
+    ["the same prediction and choices", item({ choices: { "flat-0": "rec.a" } }), { updated: 0, unchanged: 1, choicesRestored: 0 }],
+    ["the same prediction without choices", item(), { updated: 0, unchanged: 1, choicesRestored: 0 }],
+    [
+      "the same prediction with one more chosen slot",
+      item({ choices: { "special-1": "rec.b", "flat-0": "rec.a" } }),
+      { updated: 1, unchanged: 0, choicesRestored: 2 },
+    ],
+    ["another record for the chosen slot", item({ choices: { "flat-0": "rec.z" } }), { updated: 1, unchanged: 0, choicesRestored: 1 }],
+    ["the choices emptied", item({ choices: {} }), { updated: 1, unchanged: 0, choicesRestored: 0 }],
+    ["the numbers in another order", item({ flat: [10, 9, 12, 14, 18], choices: { "flat-0": "rec.a" } }), { updated: 1, unchanged: 0, choicesRestored: 0 }],
+    ["another creation time", item({ created_at: "2026-01-02T00:00:00.000Z" }), { updated: 1, unchanged: 0, choicesRestored: 0 }],
+  ])("merges %s over the stored one", (_, incoming, expected) => {
+    const { store, put, storage } = setup();
+    put(predictionsKey, [prediction()]);
+    put(predictionChoicesKey, { "pred.a": { "flat-0": "rec.a" } });
+    const texts = new Map(storage.items);
+    expect(store.importPredictions([incoming], "merge")).toEqual({ added: 0, ...expected });
+    // Nothing changed, nothing written: the stored texts stay exactly as they were.
+    if (expected.unchanged === 1) expect(storage.items).toEqual(texts);
+  });
+
+  it("a second import of the same file changes and restores nothing", () => {
+    const { store, storage } = setup();
+    const file = [item({ choices: { "flat-0": "rec.a" } }), item({ id: "pred.b", type: "fc", flat: [1, 2, 3, 4, 5, 6], special: [7], choices: {} })];
+    expect(store.importPredictions(file, "merge")).toEqual({ added: 2, updated: 0, unchanged: 0, choicesRestored: 1 });
+    const texts = new Map(storage.items);
+    expect(store.importPredictions(file, "merge")).toEqual({ added: 0, updated: 0, unchanged: 2, choicesRestored: 0 });
+    expect(storage.items).toEqual(texts);
   });
 
   it("writes nothing in merge mode when there is nothing to take in", () => {
     const { store, storage } = setup();
-    expect(store.importPredictions([])).toEqual({ added: 0, updated: 0, choicesRestored: 0 });
+    expect(store.importPredictions([])).toEqual({ added: 0, updated: 0, unchanged: 0, choicesRestored: 0 });
     expect(storage.items.size).toBe(0);
   });
 
@@ -249,7 +281,7 @@ describe("importPredictions", () => {
     const { store, storage, put } = setup();
     put(predictionsKey, [prediction()]);
     put(predictionChoicesKey, { "pred.a": { "flat-0": "rec.a" } });
-    expect(store.importPredictions([], "replace")).toEqual({ added: 0, updated: 0, choicesRestored: 0 });
+    expect(store.importPredictions([], "replace")).toEqual({ added: 0, updated: 0, unchanged: 0, choicesRestored: 0 });
     expect(storage.items.get(predictionsKey)).toBe("[]");
     expect(storage.items.get(predictionChoicesKey)).toBe("{}");
   });
@@ -259,7 +291,7 @@ describe("importPredictions", () => {
     put(predictionsKey, [prediction({ id: "pred.gone" })]);
     put(predictionChoicesKey, { "pred.gone": { "flat-0": "rec.a" } });
     const result = store.importPredictions([item({ choices: { "flat-3": "rec.f" } }), item({ id: "pred.b" })], "replace");
-    expect(result).toEqual({ added: 2, updated: 0, choicesRestored: 1 });
+    expect(result).toEqual({ added: 2, updated: 0, unchanged: 0, choicesRestored: 1 });
     expect(store.listPredictions().map((p) => p.id)).toEqual(["pred.a", "pred.b"]);
     expect(store.readPredictionChoices()).toEqual({ "pred.a": { "flat-3": "rec.f" } });
   });

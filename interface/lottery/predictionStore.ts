@@ -23,7 +23,11 @@ export type ImportMode = "merge" | "replace";
 
 export interface ImportPredictionsResult {
   added: number;
+  /** Stored predictions whose numbers, kind, time or chosen records the import changed. */
   updated: number;
+  /** Stored predictions the import found exactly as they were, chosen records included. */
+  unchanged: number;
+  /** The chosen records set by the import, counted only where they differ from the stored ones. */
   choicesRestored: number;
 }
 
@@ -76,10 +80,13 @@ export interface PredictionStore {
   /**
    * Takes in checked predictions: `merge` (default) keeps the stored ones and
    * overwrites those with the same id, `replace` starts from nothing. An item's
-   * `choices` replace that prediction's choices; an empty map removes them.
+   * `choices` replace that prediction's choices; an empty map removes them. An
+   * item equal to the stored prediction, with no choices or the stored ones,
+   * counts as unchanged.
    *
    * @example
-   *   importPredictions([item], "merge"); // { added: 1, updated: 0, choicesRestored: 2 }
+   *   importPredictions([item], "merge"); // { added: 1, updated: 0, unchanged: 0, choicesRestored: 2 }
+   *   importPredictions([item], "merge"); // again: { added: 0, updated: 0, unchanged: 1, choicesRestored: 0 }
    */
   importPredictions(items: readonly ImportedPrediction[], mode?: ImportMode): ImportPredictionsResult;
 
@@ -174,6 +181,21 @@ function toChoicesObject(choices: ChoiceMap): PredictionChoices {
 
 function onlyFiveFields({ id, type, flat, special, created_at }: Prediction): Prediction {
   return { id, type, flat: [...flat], special: [...special], created_at };
+}
+
+function sameNumbers(a: readonly number[], b: readonly number[]): boolean {
+  return a.length === b.length && a.every((number, index) => number === b[index]);
+}
+
+/** Whether two predictions have the same five fields; the numbers' order is part of them. */
+function samePrediction(a: Prediction, b: Prediction): boolean {
+  return a.id === b.id && a.type === b.type && a.created_at === b.created_at && sameNumbers(a.flat, b.flat) && sameNumbers(a.special, b.special);
+}
+
+/** Whether a prediction's stored choices (none when absent) are exactly these slots. */
+function sameSlots(stored: ReadonlyMap<string, string> | undefined, slots: ReadonlyMap<string, string>): boolean {
+  if ((stored?.size ?? 0) !== slots.size) return false;
+  return [...slots].every(([slot, recordId]) => stored?.get(slot) === recordId);
 }
 
 function checkNumbers(kind: LotteryKindKey, flat: readonly number[], special: readonly number[]): void {
@@ -284,31 +306,34 @@ export function createPredictionStore(options: PredictionStoreOptions = {}): Pre
     importPredictions(items, mode = "merge") {
       const replace = mode === "replace";
       const byId = new Map<string, Prediction>(replace ? [] : readList().map((prediction) => [prediction.id, prediction]));
-      let added = 0;
-      let updated = 0;
+      const choices: ChoiceMap = replace ? new Map() : readChoices();
+      const counts = { added: 0, updated: 0, unchanged: 0, choicesRestored: 0 };
+      // Each key is written only when something in it changed (always when replacing), so that a
+      // file read back over what it came from leaves the stored texts as they were.
+      let listChanged = replace;
+      let choicesChanged = replace;
       for (const item of items) {
-        if (byId.has(item.id)) updated += 1;
-        else added += 1;
-        byId.set(item.id, onlyFiveFields(item));
-      }
-      if (replace || added + updated > 0) writeList([...byId.values()]);
-
-      let choicesRestored = 0;
-      const carrying = items.filter((item) => item.choices != null);
-      if (replace || carrying.length > 0) {
-        const choices: ChoiceMap = replace ? new Map() : readChoices();
-        for (const item of carrying) {
-          const slots = new Map(Object.entries(item.choices ?? {}));
-          if (slots.size === 0) {
-            choices.delete(item.id);
-            continue;
-          }
-          choices.set(item.id, slots);
-          choicesRestored += slots.size;
+        const stored = byId.get(item.id);
+        const fieldsChanged = !stored || !samePrediction(stored, item);
+        const carried = item.choices == null ? undefined : new Map(Object.entries(item.choices));
+        const slotsChanged = carried !== undefined && !sameSlots(choices.get(item.id), carried);
+        if (fieldsChanged) {
+          byId.set(item.id, onlyFiveFields(item));
+          listChanged = true;
         }
-        writeChoices(choices);
+        if (carried && slotsChanged) {
+          if (carried.size === 0) choices.delete(item.id);
+          else choices.set(item.id, carried);
+          counts.choicesRestored += carried.size;
+          choicesChanged = true;
+        }
+        if (!stored) counts.added += 1;
+        else if (fieldsChanged || slotsChanged) counts.updated += 1;
+        else counts.unchanged += 1;
       }
-      return { added, updated, choicesRestored };
+      if (listChanged) writeList([...byId.values()]);
+      if (choicesChanged) writeChoices(choices);
+      return counts;
     },
 
     readPredictionChoices: () => toChoicesObject(readChoices()),

@@ -14,6 +14,12 @@ export interface LanxiHost {
    * text made of parts is joined by the bridge, and only where it must be.
    */
   joined(parts: readonly string[]): unknown;
+  /**
+   * Has the host wait for the task (within a bounded time) before it closes the
+   * window or reloads the page, so that work under way, the desktop back end's
+   * queued writes, is finished first; answers the removal.
+   */
+  beforeClose?(task: () => Promise<unknown>): () => void;
 }
 
 declare global {

@@ -76,12 +76,23 @@ test.describe("built-in data in the browser build", () => {
       "pred.mxbuui571",
     ]);
 
-    // The next start seeds nothing more; it only moves the day times to noon UTC of their local dates.
+    // The next start seeds nothing more and has no day time to correct: it changes nothing.
     await page.reload();
     await expect(listHeading(page)).toBeVisible();
-    const second = await storedRecords(page);
-    expect(second.map((record) => record.id)).toEqual(first.map((record) => record.id));
-    expect(second.every((record) => record.occurred_at?.endsWith("T12:00:00.000Z"))).toBe(true);
+    expect(await storedRecords(page)).toEqual(first);
+  });
+
+  test.describe("east of UTC", () => {
+    test.use({ timezoneId: "Asia/Shanghai" });
+
+    test("the first session already shows and stores each day time on its local date", async ({ page }) => {
+      await page.goto("/#/r/stress.builtin.0016");
+      // It happened at 2026-11-10 16:00 UTC, which is 00:00 on the 11th in UTC+8.
+      await expect(page.getByText("2026-11-11 · 记到日")).toBeVisible();
+      const stored = await storedRecords(page);
+      expect(stored.find((record) => record.id === "stress.builtin.0016")?.occurred_at).toBe("2026-11-11T12:00:00.000Z");
+      expect(stored.every((record) => record.occurred_at?.endsWith("T12:00:00.000Z"))).toBe(true);
+    });
   });
 
   test("preset records removed after seeding stay removed on the next start", async ({ page }) => {

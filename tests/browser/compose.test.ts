@@ -157,7 +157,7 @@ test.describe("writing and reading a record", () => {
 });
 
 test.describe("unsaved changes", () => {
-  test("a tab press asks first: a failing 保存并离开 keeps the form, 不保存 leaves without saving", async ({ page }) => {
+  test("a tab press asks first: a failing 保存并离开 keeps the form, so do Escape and the backdrop, 不保存 leaves without saving", async ({ page }) => {
     await openWith(page);
     await page.goto("/#/new");
     const tabs = page.getByRole("navigation", { name: "主导航" });
@@ -172,6 +172,17 @@ test.describe("unsaved changes", () => {
     await expect(page.getByRole("alert")).toHaveText("号码范围是 01–49");
     await expect(heading(page, "记一条")).toBeVisible();
     await expect(page.getByRole("textbox", { name: "描述" })).toHaveValue("没写号码");
+
+    // Walking away from the question is no answer to it: the form stays, with its text.
+    for (const dismiss of [() => page.keyboard.press("Escape"), () => page.mouse.click(4, 4)]) {
+      await tabs.getByRole("button", { name: "推算" }).click();
+      await expect(dialog(page)).toHaveAccessibleDescription("还有未保存的修改，是否保存？");
+      await dismiss();
+      await expect(dialog(page)).toHaveCount(0);
+      await expect(heading(page, "记一条")).toBeVisible();
+      await expect(page.getByRole("textbox", { name: "描述" })).toHaveValue("没写号码");
+      expect(await hash(page)).toBe("#/new");
+    }
 
     await tabs.getByRole("button", { name: "推算" }).click();
     await dialog(page).getByRole("button", { name: "不保存" }).click();

@@ -1,3 +1,4 @@
+import { readFileSync } from "node:fs";
 import { expect, test, type Page } from "@playwright/test";
 
 /** A file of 12 usable rows (one of them with a warning), 10 rows with one error each and 9 more warnings. */
@@ -21,6 +22,30 @@ async function pickFile(page: Page, name: string, text: string) {
 }
 
 const importButton = (page: Page) => page.getByRole("button", { name: /^导入 \d+ 条记录/ });
+
+test.describe("a fresh installation's own export", () => {
+  test.use({ timezoneId: "Asia/Shanghai" });
+
+  test("merged back, twice, reports every record and prediction unchanged and changes nothing", async ({ page }) => {
+    await page.goto("/#/settings");
+    const download = page.waitForEvent("download");
+    await page.locator(".settings-row", { hasText: "导出" }).getByRole("button", { name: "存成文件" }).click();
+    const text = readFileSync(await (await download).path(), "utf8");
+    await expect(page.getByRole("status")).toHaveText(/^已导出 lanxi-\d{8}-\d{4}\.json（1189 条，含已删除的）$/);
+    const predictionsBefore = await page.evaluate(() => [localStorage.getItem("lanxi.predictions.v1"), localStorage.getItem("lanxi.prediction-choices.v1")]);
+
+    await page.goto("/#/import");
+    for (const round of ["first", "second"]) {
+      await pickFile(page, "自己的导出.json", text);
+      await importButton(page).click();
+      await expect(page.locator(".import-summary"), round).toHaveText("新增 0 条 · 更新 0 条 · 未变 1189 条 · 保留原有 1189 条（导入后共 1189 条）。");
+      await expect(page.getByText(/^推算：/), round).toHaveText("推算：新增 0 组、更新 0 组、未变 4 组。");
+      await page.getByRole("button", { name: "再导一份" }).click();
+    }
+    const predictionsAfter = await page.evaluate(() => [localStorage.getItem("lanxi.predictions.v1"), localStorage.getItem("lanxi.prediction-choices.v1")]);
+    expect(predictionsAfter).toEqual(predictionsBefore);
+  });
+});
 
 test.describe("the import wizard", () => {
   test.beforeEach(async ({ page }) => {

@@ -59,6 +59,28 @@ test.describe("the settings page", () => {
     await expect(page.getByRole("status")).toHaveText(`已导出 ${file.suggestedFilename()}（0 条，含已删除的）`);
   });
 
+  test("a build without backup settings makes no backup attempt, shows no failure, and shows its two actions off", async ({ page }) => {
+    await page.clock.install();
+    await page.goto("/#/settings");
+    await expect(dataRow(page, "现有记录")).toContainText("1189 条");
+    // Well past the automatic attempt's 3 s.
+    await page.clock.runFor(10_000);
+    await expect(dataRow(page, "自动备份")).toContainText("未配置（本地开发）");
+    expect(await page.evaluate(() => Object.keys(localStorage).filter((key) => key.startsWith("lanxi.backup.")))).toEqual([]);
+    await expect(page.locator(".settings-note.is-failure")).toHaveCount(0);
+    await expect(page.getByText("上次失败", { exact: false })).toHaveCount(0);
+
+    const upload = dataRow(page, "立即备份").getByRole("button", { name: "备份一次" });
+    const download = dataRow(page, "下载最新备份").getByRole("button", { name: "存成文件" });
+    const active = dataRow(page, "导出").getByRole("button", { name: "存成文件" });
+    await expect(upload).toBeDisabled();
+    await expect(download).toBeDisabled();
+    const look = (button: typeof upload) => button.evaluate((element) => [getComputedStyle(element).color, getComputedStyle(element).textDecorationLine]);
+    const activeLook = await look(active);
+    expect(await look(upload)).not.toEqual(activeLook);
+    expect(await look(download)).not.toEqual(activeLook);
+  });
+
   test("the import row opens the import wizard", async ({ page }) => {
     await skipBuiltinSeeding(page);
     await page.goto("/#/settings");

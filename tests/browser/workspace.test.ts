@@ -237,7 +237,9 @@ test.describe("the desktop workspace as the preview at #/pc", () => {
     await expect(page.getByRole("button", { name: "返回顶部" })).toBeVisible();
   });
 
-  test("switching section with unsaved compose text asks first; a save that fails keeps the overlay, 不保存 switches", async ({ page }) => {
+  test("switching section with unsaved compose text asks first; a save that fails keeps the overlay, so do Escape and the backdrop, 不保存 switches", async ({
+    page,
+  }) => {
     await page.getByRole("button", { name: "新增记录" }).click();
     const overlay = page.getByRole("dialog", { name: "新增记录" });
     await overlay.getByRole("textbox", { name: "描述" }).fill("没写号码");
@@ -247,6 +249,15 @@ test.describe("the desktop workspace as the preview at #/pc", () => {
     await expect(overlay.getByRole("alert")).toHaveText("号码范围是 01–49");
     await expect(overlay.getByRole("textbox", { name: "描述" })).toHaveValue("没写号码");
     await expect(nav(page).locator("[aria-current=page]")).toHaveText("观象");
+
+    for (const dismiss of [() => page.keyboard.press("Escape"), () => page.mouse.click(4, 4)]) {
+      await nav(page).getByRole("button", { name: "推算" }).click();
+      await expect(question(page).locator(".dialog-message")).toHaveText("还有未保存的修改，是否保存？");
+      await dismiss();
+      await expect(question(page)).toHaveCount(0);
+      await expect(overlay.getByRole("textbox", { name: "描述" })).toHaveValue("没写号码");
+      await expect(nav(page).locator("[aria-current=page]")).toHaveText("观象");
+    }
 
     await nav(page).getByRole("button", { name: "推算" }).click();
     await question(page).getByRole("button", { name: "不保存" }).click();

@@ -5,7 +5,7 @@ import Ajv from "ajv";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { storedRecord } from "../fixtures/records";
 import { bundleModule } from "./bundle";
-import { clickButton, waitForText } from "./pageScripts";
+import { clickButton, textsOf, waitForText } from "./pageScripts";
 import { type HostSession, startHost } from "./webdriver";
 
 const repository = resolve(import.meta.dirname, "../..");
@@ -43,6 +43,7 @@ describe("export and import on the desktop", () => {
   /** The number of record entries the export wrote, and the wizard's texts for the predictions it wrote. */
   let exported = 0;
   let predictionsPart = { summary: "", button: "" };
+  let predictions = 0;
   const chosenPath = join(mkdtempSync(join(tmpdir(), "lanxi-exchange-files-")), "导出 的 文件.json");
 
   beforeAll(async () => {
@@ -62,7 +63,7 @@ describe("export and import on the desktop", () => {
        lanxiExchange.exportNotebook().then((outcome) => done(outcome ?? {}), (error) => done({ error: String(error && error.message) }));`,
     );
     expect(outcome.error).toBeUndefined();
-    expect(outcome.file).toMatch(/^lanxi-\d{8}-\d{4}\.json$/);
+    expect(outcome.file).toBe("导出 的 文件.json");
     exported = outcome.count ?? 0;
 
     const text = readFileSync(chosenPath, "utf8");
@@ -72,7 +73,7 @@ describe("export and import on the desktop", () => {
     expect(document.sources).toContainEqual({ id: expect.stringMatching(/^src\.\d{3,}$/), text: "香术特码 07" });
     expect(document.records).toHaveLength(exported);
     // Start-up may have seeded predictions of its own.
-    const predictions = document.predictions?.length ?? 0;
+    predictions = document.predictions?.length ?? 0;
     if (predictions > 0) predictionsPart = { summary: `，推算 ${predictions} 组`, button: `、${predictions} 组推算` };
     expect(document.records.filter((entry: { id: string }) => entry.id.startsWith("rec.desk-"))).toEqual([
       { id: "rec.desk-1", content: "桌面导出一", source_id: expect.any(String), shu: 7, tags: ["白鹭"], symbols: [], guas: [], date: "2026-10-24" },
@@ -91,13 +92,11 @@ describe("export and import on the desktop", () => {
 
     expect(await host.run(clickButton, `导入 ${exported} 条记录${predictionsPart.button}`)).toBe(true);
     expect(await host.run(waitForStep, "导入完成")).toBe(true);
-    // Records stored off their canonical form (a day-precision time not at 12:00 UTC) take the file's
-    // form on this first merge; nothing is added either way.
-    const first = /^新增 0 条 · 更新 (\d+) 条 · 未变 (\d+) 条 · 保留原有 (\d+) 条（导入后共 (\d+) 条）。$/.exec(
-      (await host.run<string>(waitForText, ".import-summary")) ?? "",
-    );
-    expect(first && Number(first[1]) + Number(first[2])).toBe(exported);
-    expect(first?.slice(3)).toEqual([String(exported), String(exported)]);
+    // Everything came from this notebook as it is stored, the seeded built-in records and predictions included.
+    const unchanged = `新增 0 条 · 更新 0 条 · 未变 ${exported} 条 · 保留原有 ${exported} 条（导入后共 ${exported} 条）。`;
+    expect(await host.run(waitForText, ".import-summary")).toBe(unchanged);
+    const predictionsNote = predictions > 0 ? [`推算：新增 0 组、更新 0 组、未变 ${predictions} 组。`] : [];
+    expect(await host.run(textsOf, ".import-note")).toEqual([...predictionsNote, "已删除的记录（墓碑）也一起导入了，避免旧备份把它们复活。"]);
 
     expect(await host.run(clickButton, "再导一份")).toBe(true);
     expect(await host.run(waitForStep, "导入记录")).toBe(true);
@@ -105,9 +104,8 @@ describe("export and import on the desktop", () => {
     expect(await host.run(waitForStep, "检查结果")).toBe(true);
     expect(await host.run(clickButton, `导入 ${exported} 条记录${predictionsPart.button}`)).toBe(true);
     expect(await host.run(waitForStep, "导入完成")).toBe(true);
-    expect(await host.run(waitForText, ".import-summary")).toBe(
-      `新增 0 条 · 更新 0 条 · 未变 ${exported} 条 · 保留原有 ${exported} 条（导入后共 ${exported} 条）。`,
-    );
+    expect(await host.run(waitForText, ".import-summary")).toBe(unchanged);
+    expect(await host.run(textsOf, ".import-note")).toEqual([...predictionsNote, "已删除的记录（墓碑）也一起导入了，避免旧备份把它们复活。"]);
   });
 });
 

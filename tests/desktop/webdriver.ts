@@ -74,6 +74,8 @@ export interface HostSession {
   run<T>(script: string, ...args: unknown[]): Promise<T>;
   /** Sends the following scripts to the page's frame at this index, or back to the top page with null. */
   frame(index: number | null): Promise<void>;
+  /** Waits until the host has ended by itself (its window closed); answers whether it did within `ms`. */
+  ended(ms: number): Promise<boolean>;
   close(): Promise<void>;
 }
 
@@ -123,6 +125,15 @@ export async function startHost(options: HostOptions = {}): Promise<HostSession>
     run: async <T>(script: string, ...args: unknown[]) => (await request(`${session}/execute/async`, "POST", { script, args })) as T,
     frame: async (index) => {
       await request(`${session}/frame`, "POST", { id: index });
+    },
+    ended: async (ms) => {
+      const host = childrenOf(driver.pid);
+      const until = Date.now() + ms;
+      while (host.some(alive)) {
+        if (Date.now() > until) return false;
+        await new Promise((wait) => setTimeout(wait, 50));
+      }
+      return true;
     },
     close: async () => {
       const host = childrenOf(driver.pid);

@@ -105,7 +105,7 @@ describe("the desktop workspace in the host, where the program starts", () => {
     expect(await host.run(waitForNone, ".pc-drawer")).toBe(true);
   });
 
-  test("switching section with unsaved compose text asks first; cancelling keeps the overlay", async () => {
+  test("switching section with unsaved compose text asks first; cancelling or dismissing keeps the overlay", async () => {
     expect(await host.run(clickIn, ".pc-data-actions button", "新增记录")).toBe(true);
     expect(await host.run(typeInto, ".pc-compose .compose-description", "还没写完的一条")).toBe(true);
     expect(await host.run(clickIn, ".pc-nav-entry", "推算")).toBe(true);
@@ -114,7 +114,14 @@ describe("the desktop workspace in the host, where the program starts", () => {
     expect(await host.run(clickIn, ".dialog button", "保存并离开")).toBe(true);
     expect(await host.run(waitForText, ".pc-compose .compose-error")).toBe("号码范围是 01–49");
     expect(await host.run(textsOf, ".pc-nav-entry[aria-current=page]")).toEqual(["观象"]);
-    // Escape asks before discarding; 继续编辑 cancels and keeps the overlay.
+    // Escape on the question is no answer to it: the overlay stays with its text, the section too.
+    expect(await host.run(clickIn, ".pc-nav-entry", "推算")).toBe(true);
+    expect(await host.run(waitForText, ".dialog-message")).toBe("还有未保存的修改，是否保存？");
+    await host.run(pressEscape);
+    expect(await host.run(waitForNone, ".dialog")).toBe(true);
+    expect(await host.run(`arguments[0](document.querySelector(".pc-compose .compose-description")?.value);`)).toBe("还没写完的一条");
+    expect(await host.run(textsOf, ".pc-nav-entry[aria-current=page]")).toEqual(["观象"]);
+    // Escape on the overlay asks before discarding; 继续编辑 cancels and keeps the overlay.
     await host.run(pressEscape);
     expect(await host.run(waitForText, ".dialog-message")).toBe("放弃未保存的修改？");
     expect(await host.run(clickIn, ".dialog button", "继续编辑")).toBe(true);

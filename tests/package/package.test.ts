@@ -1,37 +1,21 @@
 import { type ChildProcess, execFileSync, spawn, spawnSync } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { request } from "node:https";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { join } from "node:path";
+import { gunzipSync } from "node:zlib";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { pngSize } from "../../tools/icon-files.mjs";
 import { version } from "../../package.json";
+import { control, debianVersion, packageFile, unpack } from "./packages";
 
 const appId = "com.chengchuan.mingjian";
-const packages = resolve(process.env.LANXI_PACKAGES ?? "build/packages");
-
-/** The package file of this version (`make package` makes both). */
-function packageFile(name: string): string {
-  const file = join(packages, `${name}_${version}_amd64.deb`);
-  if (!existsSync(file)) throw new Error(`${file} is missing: run make package`);
-  return file;
-}
+const checkout = join(import.meta.dirname, "../..");
 
 /** What a tool says and whether it was content, for the checks that run Debian's validators. */
-function run(command: string, args: string[]): { status: number | null; output: string } {
-  const result = spawnSync(command, args, { encoding: "utf8" });
+function run(command: string, args: string[], options: { timeout?: number } = {}): { status: number | null; output: string } {
+  const result = spawnSync(command, args, { encoding: "utf8", ...options });
   return { status: result.status, output: `${result.stdout}${result.stderr}` };
-}
-
-function control(file: string, field: string): string {
-  return execFileSync("dpkg-deb", ["--field", file, field], { encoding: "utf8" }).trim();
-}
-
-/** The package unpacked as dpkg would lay it out, in a scratch root of its own. */
-function unpack(file: string): string {
-  const root = mkdtempSync(join(tmpdir(), "lanxi-package-"));
-  execFileSync("dpkg-deb", ["-x", file, root]);
-  return root;
 }
 
 async function until<T>(what: string, probe: () => T | undefined, seconds = 30): Promise<T> {
@@ -82,12 +66,21 @@ describe("the desktop package chengchuan-mingjian", () => {
     expect(readFileSync(join(root, `usr/share/icons/hicolor/scalable/apps/${appId}.svg`), "utf8")).toContain("<svg");
   });
 
+  test("the format document the import page names is in the package's documentation under that name", () => {
+    const named = /格式见 (docs\/[^"]+\.md)/.exec(readFileSync(join(checkout, "interface/exchange/ui/ImportWizard.tsx"), "utf8"))?.[1] ?? "";
+    const documentation = join(root, "usr/share/doc/chengchuan-mingjian");
+    expect(readFileSync(join(documentation, named), "utf8")).toBe(readFileSync(join(checkout, named), "utf8"));
+    // The document links its JSON Schema as a file beside it.
+    expect(JSON.parse(readFileSync(join(documentation, "docs/lanxi-kb-v1.schema.json"), "utf8"))).toHaveProperty("$schema");
+  });
+
   test("its dependencies are computed, with glib-networking depended on and the CJK font recommended", () => {
     const depends = control(file, "Depends").split(/,\s*/);
     expect(depends).toContain("glib-networking");
     expect(depends.some((dependency) => dependency.startsWith("libwebkit2gtk-4.1-0"))).toBe(true);
     expect(control(file, "Recommends")).toBe("fonts-noto-cjk");
-    expect(control(file, "Version")).toBe(version);
+    expect(control(file, "Version")).toBe(debianVersion);
+    expect(debianVersion.startsWith(`${version}-`)).toBe(true);
   });
 
   describe("the installed program", () => {
@@ -141,6 +134,18 @@ describe("the server package lanxi-server", () => {
     expect(config).toMatchObject({ data_dir: "/var/lib/lanxi-server", token_file: "/etc/lanxi-server/tokens.txt" });
     expect(existsSync(join(root, config.editing.static_dir.slice(1), "viewer.html"))).toBe(true);
     expect(control(file, "Depends")).toMatch(/^adduser, ssl-cert, .*libssl3/);
+    // The unit's documentation links name the package's own manual page and README.
+    const documentation = /^Documentation=(.*)$/m.exec(unit)?.[1]?.split(" ") ?? [];
+    expect(documentation).toEqual(["man:lanxi-server(1)", "file:///usr/share/doc/lanxi-server/README.md"]);
+    expect(existsSync(join(root, "usr/share/man/man1/lanxi-server.1.gz"))).toBe(true);
+    expect(readFileSync(join(root, "usr/share/doc/lanxi-server/README.md"), "utf8")).toBe(readFileSync(join(checkout, "packaging/server/README.md"), "utf8"));
+  });
+
+  test("systemd-analyze security rates the unit's exposure at most 2.0", () => {
+    const unit = join(root, "lib/systemd/system/lanxi-server.service");
+    const security = run("systemd-analyze", ["security", "--offline=yes", unit]);
+    const exposure = /Overall exposure level for lanxi-server\.service: ([\d.]+)/.exec(security.output)?.[1];
+    expect(Number(exposure), security.output).toBeLessThanOrEqual(2.0);
   });
 
   test("ships no token: the example file holds only comments and no token file is packaged", () => {
@@ -183,5 +188,114 @@ describe("the server package lanxi-server", () => {
     } finally {
       await server.stop();
     }
+  });
+});
+
+describe("both packages, as a Debian maintainer checks them", () => {
+  const programs = ["chengchuan-mingjian", "lanxi-server"];
+  const roots = new Map<string, string>();
+  beforeAll(() => {
+    for (const name of programs) roots.set(name, unpack(packageFile(name)));
+  });
+  afterAll(() => {
+    for (const root of roots.values()) rmSync(root, { recursive: true, force: true });
+  });
+  const installed = (name: string, path: string) => join(roots.get(name) ?? "", path);
+
+  test("lintian --pedantic finds no error or warning, and only the info tag explained beside the unit's install", () => {
+    const result = run("lintian", ["--pedantic", "--display-info", "--display-experimental", "--fail-on", "none", ...programs.map(packageFile)], {
+      timeout: 120_000,
+    });
+    expect(result.status, result.output).toBe(0);
+    const tags = result.output.split("\n").filter((line) => /^[EWIPXO]: /.test(line));
+    expect(tags).toEqual(["I: lanxi-server: package-supports-alternative-init-but-no-init.d-script [lib/systemd/system/lanxi-server.service]"]);
+  }, 120_000);
+
+  // What each of Debian's hardening flags leaves in the ELF file.
+  test.each(programs)("%s is built with Debian's hardening flags", (name) => {
+    const binary = installed(name, `usr/bin/${name}`);
+    const readelf = (...args: string[]) => execFileSync("readelf", ["-W", ...args, binary], { encoding: "utf8" });
+    const dynamic = readelf("--dynamic");
+    const imports = readelf("--dyn-syms");
+    expect({
+      pie: /^\s*Type:\s+DYN/m.test(readelf("--file-header")) && /\(FLAGS_1\).*\bPIE\b/.test(dynamic),
+      relro: /^\s*GNU_RELRO\b/m.test(readelf("--program-headers")),
+      bindNow: /\(FLAGS\).*\bBIND_NOW\b/.test(dynamic) || /\(FLAGS_1\).*\bNOW\b/.test(dynamic),
+      stackProtector: /\b__stack_chk_fail\b/.test(imports),
+      fortified: /\b__\w+_chk\b/.test(imports.replace(/__stack_chk_fail/g, "")),
+    }).toEqual({ pie: true, relro: true, bindNow: true, stackProtector: true, fortified: true });
+  });
+
+  // The options of `--help` (two spaces, the option, two or more spaces, its words) and
+  // of the manual's OPTIONS section (`.TP`, the option's line, its words), as text.
+  const helpOptions = (help: string) =>
+    Object.fromEntries([...help.slice(help.indexOf("选项：")).matchAll(/^ {2}(--\S+(?: \S+)?) {2,}(\S.*)$/gm)].map((match) => [match[1], match[2]]));
+  const manualOptions = (manual: string) => {
+    const section = /^\.SH 选项\n([\s\S]*?)(?=^\.SH )/m.exec(manual)?.[1] ?? "";
+    const text = (line: string) =>
+      line
+        .replace(/^\.B[IR]?\s+/, "")
+        .replace(/"/g, "")
+        .replace(/\\-/g, "-")
+        .replace(/\s+/g, " ")
+        .trim();
+    return Object.fromEntries([...section.matchAll(/^\.TP\n(.*)\n([^.][^\n]*)$/gm)].map((match) => [text(match[1] ?? ""), text(match[2] ?? "")]));
+  };
+
+  test.each(programs)("%s --help says what its manual page says", (name) => {
+    const home = mkdtempSync(join(tmpdir(), "lanxi-help-"));
+    try {
+      // A program that does not know --help opens its window instead; it is stopped then.
+      const env = { ...process.env, XDG_DATA_HOME: home, XDG_CACHE_HOME: home };
+      const help = spawnSync(installed(name, `usr/bin/${name}`), ["--help"], { encoding: "utf8", timeout: 10_000, env });
+      expect(help.status, `${name} --help ended with ${help.status ?? help.signal}: ${help.stdout}${help.stderr}`).toBe(0);
+      const manual = gunzipSync(readFileSync(installed(name, `usr/share/man/man1/${name}.1.gz`))).toString("utf8");
+      const options = helpOptions(help.stdout);
+      expect(Object.keys(options)).toEqual(expect.arrayContaining(["--help", "--version"]));
+      expect(manualOptions(manual)).toEqual(options);
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
+  });
+});
+
+describe("lanxi-server's command line", () => {
+  let root: string;
+  let folder: string;
+  beforeAll(() => {
+    root = unpack(packageFile("lanxi-server"));
+    folder = mkdtempSync(join(tmpdir(), "lanxi-server-cli-"));
+    writeFileSync(join(folder, "tokens.txt"), "backup lanxibk-0123456789abcdef0123456789abcdef\n");
+    execFileSync("bash", [join(checkout, "tools/dev-certificate.sh"), join(folder, "tls")], { stdio: "ignore" });
+  });
+  afterAll(() => {
+    rmSync(root, { recursive: true, force: true });
+    rmSync(folder, { recursive: true, force: true });
+  });
+  const withTls = (certificate: string, key: string) => {
+    const config = join(folder, "server.json");
+    const settings = {
+      listen: { address: "127.0.0.1", port: 0 },
+      tls: { certificate, key },
+      data_dir: "data",
+      token_file: "tokens.txt",
+      backup: { enabled: true, base_path: "/b" },
+    };
+    writeFileSync(config, JSON.stringify(settings));
+    return ["--config", config];
+  };
+
+  test.each([
+    { args: ["--version"], status: 0, says: `lanxi-server v${version}\n` },
+    { args: ["--verbose"], status: 2, says: "lanxi-server: 不认识的选项：--verbose（用法见 lanxi-server --help）\n" },
+    { args: ["--config"], status: 2, says: "lanxi-server: 选项不对（用法见 lanxi-server --help）\n" },
+    // The message names the file it cannot read and why, not OpenSSL's "asio.ssl error".
+    { args: () => withTls("tls/missing.pem", "tls/dev-key.pem"), status: 1, says: /读不了 TLS 证书（.*\/tls\/missing\.pem）：No such file or directory\n$/ },
+    { args: () => withTls("tls/dev-cert.pem", "tls/missing.key"), status: 1, says: /读不了 TLS 私钥（.*\/tls\/missing\.key）：No such file or directory\n$/ },
+  ])("$args answers $status", ({ args, status, says }) => {
+    const result = run(join(root, "usr/bin/lanxi-server"), typeof args === "function" ? args() : args);
+    expect(result.status).toBe(status);
+    if (typeof says === "string") expect(result.output).toBe(says);
+    else expect(result.output).toMatch(says);
   });
 });

@@ -3,10 +3,13 @@
 // interface/ holds one folder per subsystem, ordered from the bottom up; a folder
 // imports only from the folders below it. Inside a subsystem, logic modules (*.ts)
 // import no Preact and no page; the pages and components live in ui/ (in shell:
-// components/, pages/ and frame/, composed in that order). One subsystem's ui/ is
+// components/, pages/ and frame/, composed in that order). A plain module (*.ts, not a
+// use* hook) in shell/components/ or shell/pages/ is the model of the component or page
+// beside it: it counts as the shell's logic wherever it sits. One subsystem's ui/ is
 // used only by the shell's pages and frame, which compose them. editor/ shares
 // nothing with interface/ but the file format, and no production file imports the
 // test fixtures or the benchmarks.
+import fs from "node:fs";
 import path from "node:path";
 
 /** The subsystems of the interface, lowest first; a folder may import from any lower rank. */
@@ -23,6 +26,7 @@ const SHELL_UI_ORDER = ["logic", "components", "pages", "frame"];
  *
  * @example
  *   place("/repo", "/repo/interface/kb/ui/TrigramRing.tsx"); // { area: "interface", subsystem: "kb", kind: "ui", test: false }
+ *   place("/repo", "/repo/interface/shell/pages/list/recordList.ts"); // { …, subsystem: "shell", kind: "logic" }
  */
 export function place(root, file) {
   const relative = path.relative(root, file).split(path.sep);
@@ -30,9 +34,14 @@ export function place(root, file) {
   const [area, subsystem, folder] = relative;
   if (area !== "interface" || relative.length < 3) return { area, subsystem: undefined, kind: "root", test };
   let kind = "logic";
-  if (subsystem === "shell" && ["components", "pages", "frame"].includes(folder)) kind = folder;
+  if (subsystem === "shell" && ["components", "pages", "frame"].includes(folder)) kind = isModel(file) ? "logic" : folder;
   else if (folder === "ui") kind = "ui";
   return { area, subsystem, kind, test };
+}
+
+/** A component's or page's model: a plain module, neither a component (*.tsx) nor a hook (use*). */
+function isModel(file) {
+  return /^(?!use[A-Z])[\w.]+\.ts$/.test(path.basename(file)) && !/\.test\.ts$/.test(file);
 }
 
 const isUi = (kind) => kind !== "logic" && kind !== "root";
@@ -88,6 +97,12 @@ function problemOf(root, from, specifier, resolved) {
   return undefined;
 }
 
+/** The file an extension-less import names, so that a model (*.ts) and a page (*.tsx) are told apart. */
+function sourceFile(resolved) {
+  if (path.extname(resolved)) return resolved;
+  return [".ts", ".tsx"].map((extension) => resolved + extension).find((candidate) => fs.existsSync(candidate)) ?? resolved;
+}
+
 export const layersRule = {
   meta: {
     type: "problem",
@@ -102,7 +117,7 @@ export const layersRule = {
     function check(node) {
       const specifier = node.source?.value;
       if (typeof specifier !== "string") return;
-      const resolved = specifier.startsWith(".") ? path.resolve(path.dirname(file), specifier) : undefined;
+      const resolved = specifier.startsWith(".") ? sourceFile(path.resolve(path.dirname(file), specifier)) : undefined;
       const problem = problemOf(root, from, specifier, resolved);
       if (problem) context.report({ node: node.source, ...problem });
     }

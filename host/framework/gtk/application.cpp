@@ -242,6 +242,7 @@ class GtkPlatformApplication final : public Application, public Windows {
     gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &minimum, GDK_HINT_MIN_SIZE);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     m_windows[config.label] = std::make_unique<GtkWindowHandle>(GTK_WINDOW(window), view);
+    close_after_page_finishes(GTK_WINDOW(window), view);
     g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
                        static_cast<GtkPlatformApplication*>(self)->m_windows.clear();
                      }),
@@ -273,7 +274,14 @@ class GtkPlatformApplication final : public Application, public Windows {
     const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
         static_cast<GtkPlatformApplication*>(self)->own_page(uri)) {
-      return FALSE;
+      // A reload ends the page as a close does: its queued writes go first.
+      if (webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_RELOAD) return FALSE;
+      g_object_ref(decision);
+      after_page_finishes(view, [decision] {
+        webkit_policy_decision_use(decision);
+        g_object_unref(decision);
+      });
+      return TRUE;
     }
     webkit_policy_decision_ignore(decision);
     const bool web_link = uri.rfind("https://", 0) == 0 || uri.rfind("http://", 0) == 0;

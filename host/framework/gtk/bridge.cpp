@@ -48,7 +48,19 @@ std::string bridge_script(const std::string& own_prefix, const std::string& call
     new Promise((resolve) => resolve(send(command, args))).catch((reason) => {
       throw reason instanceof Error ? reason : new Error(String(reason));
     });
-  Object.defineProperty(window, "lanxiHost", { value: Object.freeze({ invoke, joined }), enumerable: false });
+  // beforeClose(task): the host waits for the task before the window closes or the page
+  // reloads; finishBeforeClose() is what the host calls then (page_finish.cpp).
+  const closingTasks = new Set();
+  const beforeClose = (task) => {
+    closingTasks.add(task);
+    return () => void closingTasks.delete(task);
+  };
+  const finishBeforeClose = () =>
+    Promise.allSettled([...closingTasks].map((task) => new Promise((resolve) => resolve(task())))).then(() => null);
+  Object.defineProperty(window, "lanxiHost", {
+    value: Object.freeze({ invoke, joined, beforeClose, finishBeforeClose }),
+    enumerable: false,
+  });
 })();)JS";
   const bool own_scheme = own_prefix.rfind(std::string(origin) + "/", 0) == 0;
   script.replace(script.find("OWN_PREFIX"), 10, json::write(own_prefix));

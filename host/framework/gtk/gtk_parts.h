@@ -49,6 +49,14 @@ void add_dialog_commands(commands::CommandTable& table, commands::ChosenPaths& c
 /// http.fetch, http.fetch_send, http.fetch_read_body, http.fetch_cancel, http.fetch_cancel_body.
 void add_http_commands(commands::CommandTable& table, std::string base_url);
 
+/// Runs `then` once the page in `view` has finished what it has under way (its queued
+/// writes), or after a bounded wait when it does not answer (page_finish.cpp).
+void after_page_finishes(WebKitWebView* view, std::function<void()> then);
+
+/// Every close request of the window (the window manager's close button, gtk_window_close)
+/// first lets its page finish (after_page_finishes), then closes the window.
+void close_after_page_finishes(GtkWindow* window, WebKitWebView* view);
+
 /// Runs a function on the GTK main loop (from any thread).
 void post_to_main_loop(std::function<void()> job);
 

@@ -3,10 +3,10 @@ import type { JSX } from "preact";
 import { hostBridge } from "../../platform/hostBridge";
 import { countLiveRecords } from "../../data/records";
 import { knownGuas, knownSymbols } from "../../kb/lookups";
-import { goBack, navigate } from "../../shell/navigation";
+import { goBack, navigate } from "../../shell/navigation/navigator";
 import { useDialog } from "../../shell/components/DialogProvider";
 import { TopBar } from "../../shell/components/TopBar";
-import { applyImport, type ImportResult } from "../applyImport";
+import { applyImport, predictionsNote, type ImportResult } from "../applyImport";
 import type { ImportIssue, ImportReport } from "../exchangeFile";
 import { pickImportFile } from "../fileAccess";
 import { checkImportText } from "../importCheck";
@@ -203,15 +203,13 @@ function ReportStep({ state, onMode, onImport, onReset }: ReportStepProps) {
 }
 
 function DoneStep({ result, onRecords, onAgain }: { result: ImportResult; onRecords: () => void; onAgain: () => void }) {
-  const { plan, tagsCreated, predictionsAdded, predictionsUpdated, choicesRestored } = result;
-  const restoredPart = choicesRestored > 0 ? `，恢复 ${choicesRestored} 个号码的来源选择` : "";
+  const { plan, tagsCreated } = result;
+  const predictions = predictionsNote(result);
   return (
     <>
       <StepTitle title="导入完成" takeFocus />
       <p class="import-summary">{plan.summary}</p>
-      {predictionsAdded + predictionsUpdated > 0 && (
-        <p class="import-note">{`推算：新增 ${predictionsAdded} 组、更新 ${predictionsUpdated} 组${restoredPart}。`}</p>
-      )}
+      {predictions !== null && <p class="import-note">{predictions}</p>}
       {tagsCreated > 0 && <p class="import-note">{`新建标签 ${tagsCreated} 个。`}</p>}
       <p class="import-note">已删除的记录（墓碑）也一起导入了，避免旧备份把它们复活。</p>
       <div class="import-actions">

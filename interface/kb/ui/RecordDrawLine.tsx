@@ -1,5 +1,5 @@
 import { NumberBall } from "../../shell/components/NumberBall";
-import type { RowDrawLine } from "../../shell/recordList";
+import type { RowDrawLine } from "../../shell/pages/list/recordList";
 import "./RecordDrawLine.css";
 
 /**

@@ -3,7 +3,7 @@ import { AppInfo } from "../../data/appInfo";
 import { EmptyState } from "../../shell/components/EmptyState";
 import { HighlightedText } from "../../shell/components/HighlightedText";
 import { PageHeader } from "../../shell/components/PageHeader";
-import { scrollBehavior } from "../../shell/motion";
+import { scrollBehavior } from "../../shell/appearance/motion";
 import { figureById, figureList } from "../figures";
 import { publicKnowledgeBase } from "../knowledgeBase";
 import { guaById } from "../lookups";

@@ -4,7 +4,7 @@ import { formatWhenShort } from "../../data/time";
 import { twoDigits } from "../../lottery/twoDigits";
 import { EmptyState } from "../../shell/components/EmptyState";
 import { HighlightedText } from "../../shell/components/HighlightedText";
-import { resultBadge, type RowDrawLine } from "../../shell/recordList";
+import { resultBadge, type RowDrawLine } from "../../shell/pages/list/recordList";
 import { numberKeywordsIn } from "../highlight";
 import { groupSearchHits, type SearchHit } from "../search";
 import { RecordDrawLine } from "./RecordDrawLine";

@@ -1,5 +1,5 @@
 import { useEffect, useState } from "preact/hooks";
-import { DEFAULT_SETTINGS, SIZES } from "../../shell/settings";
+import { DEFAULT_SETTINGS, SIZES } from "../../shell/appearance/settings";
 
 function appliedFigureScale(): number {
   const size = document.documentElement.dataset.size;

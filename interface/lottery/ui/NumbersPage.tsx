@@ -9,9 +9,9 @@ import { PageHeader } from "../../shell/components/PageHeader";
 import { SegmentedControl } from "../../shell/components/SegmentedControl";
 import { useRecordsQuery } from "../../shell/components/useAsync";
 import { useTheme } from "../../shell/components/useTheme";
-import { scrollBehavior } from "../../shell/motion";
-import { navigate } from "../../shell/navigation";
-import type { ComposePreset } from "../../shell/routes";
+import { scrollBehavior } from "../../shell/appearance/motion";
+import { navigate } from "../../shell/navigation/navigator";
+import type { ComposePreset } from "../../shell/navigation/routes";
 import { drawRoles, kindNumberInk, lotteryKind } from "../kinds";
 import type { NumberSourceEntry } from "../numberSources";
 import {

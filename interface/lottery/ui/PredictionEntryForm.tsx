@@ -1,6 +1,6 @@
 import { useState } from "preact/hooks";
 import { Field } from "../../shell/components/Field";
-import { useFormOnScreen } from "../../shell/components/formOnScreen";
+import { useFormOnScreen } from "../../shell/components/useFormsOnScreen";
 import { KindChips } from "../../shell/components/KindChips";
 import { NumberBox } from "../../shell/components/NumberBox";
 import { TopBar } from "../../shell/components/TopBar";

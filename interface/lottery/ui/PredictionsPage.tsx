@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from "preact/hooks";
 import { listLiveRecords } from "../../data/records";
 import { useDialog } from "../../shell/components/DialogProvider";
 import { useRecordsQuery } from "../../shell/components/useAsync";
-import { navigate } from "../../shell/navigation";
+import { navigate } from "../../shell/navigation/navigator";
 import type { Prediction } from "../prediction";
 import { predictionSummary } from "../predictionNumbers";
 import { deletePrediction, listPredictions, readPredictionChoices } from "../predictionStore";

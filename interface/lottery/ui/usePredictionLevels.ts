@@ -1,5 +1,5 @@
 import { useEffect, useState } from "preact/hooks";
-import { browserLevelHistory, createPageLevels, levelsInState } from "../../shell/pageLevels";
+import { browserLevelHistory, createPageLevels, levelsInState } from "../../shell/navigation/pageLevels";
 
 /** A level of the 推算 page above its list: a prediction's detail, or the entry form (new when `id` is null). */
 export type PredictionLevel = { name: "detail"; id: string } | { name: "form"; id: string | null };

@@ -1,6 +1,16 @@
 import { createContext, type ComponentChildren } from "preact";
 import { useContext, useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
-import { DialogQueue, dialogKeyAction, dialogTexts, nextFocusIndex, type DialogFocus, type DialogOptions, type DialogRequest } from "../dialogQueue";
+import {
+  DISMISSED,
+  DialogQueue,
+  dialogKeyAction,
+  dialogTexts,
+  nextFocusIndex,
+  type DialogDecision,
+  type DialogFocus,
+  type DialogOptions,
+  type DialogRequest,
+} from "./dialogQueue";
 import "./DialogProvider.css";
 
 /**
@@ -12,6 +22,8 @@ import "./DialogProvider.css";
  */
 export interface DialogService {
   confirm(message: string, options?: DialogOptions): Promise<boolean>;
+  /** A confirm that tells its cancel button from Escape or the backdrop. */
+  decide(message: string, options?: DialogOptions): Promise<DialogDecision>;
   prompt(message: string, defaultValue?: string, options?: DialogOptions): Promise<string | null>;
   alert(message: string, options?: DialogOptions): Promise<void>;
 }
@@ -66,6 +78,7 @@ export function DialogProvider({ children }: { children?: ComponentChildren }) {
   const service = useMemo<DialogService>(
     () => ({
       confirm: (message, options) => queue.confirm(message, options),
+      decide: (message, options) => queue.decide(message, options),
       prompt: (message, defaultValue, options) => queue.prompt(message, defaultValue, options),
       alert: (message, options) => queue.alert(message, options),
     }),
@@ -91,6 +104,7 @@ function DialogView({ request, finish }: { request: DialogRequest; finish: (valu
 
   const answerMain = () => finish(request.kind === "prompt" ? (inputRef.current?.value ?? "") : true);
   const answerCancel = () => finish(request.kind === "confirm" ? false : null);
+  const dismiss = () => finish(DISMISSED);
 
   // Layout effect: the focus and the key handling are in place before the first key can arrive.
   useLayoutEffect(() => {
@@ -122,7 +136,8 @@ function DialogView({ request, finish }: { request: DialogRequest; finish: (valu
       event.preventDefault();
       event.stopPropagation();
       if (action === "main") answerMain();
-      else answerCancel();
+      else if (action === "cancel") answerCancel();
+      else dismiss();
     };
     document.addEventListener("keydown", onKeyDown, true);
     return () => document.removeEventListener("keydown", onKeyDown, true);
@@ -136,7 +151,7 @@ function DialogView({ request, finish }: { request: DialogRequest; finish: (valu
         // Only a press on the backdrop itself closes: a drag out of the dialog does not.
         if (event.target === event.currentTarget) {
           event.preventDefault();
-          answerCancel();
+          dismiss();
         }
       }}
     >

@@ -1,6 +1,6 @@
 import type { InputHTMLAttributes } from "preact";
 import { useEffect, useRef } from "preact/hooks";
-import { numberBoxText } from "../numberBoxText";
+import { numberBoxText } from "./numberBoxText";
 import "./NumberBox.css";
 
 type InputProps = Omit<InputHTMLAttributes<HTMLInputElement>, "value" | "type" | "inputMode" | "onInput" | "onChange" | "ref">;

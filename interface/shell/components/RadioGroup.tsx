@@ -1,6 +1,6 @@
 import type { ComponentChildren, JSX } from "preact";
 import { useRef } from "preact/hooks";
-import { radioIndexAfterKey } from "../radioKeys";
+import { radioIndexAfterKey } from "./radioKeys";
 
 /** One choice of a radio group: what its button shows, and an optional tooltip and style. */
 export interface RadioChoice {

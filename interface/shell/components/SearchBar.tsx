@@ -1,5 +1,5 @@
 import type { SearchKindFilter, SearchRoleFilter } from "../../kb/searchFilters";
-import { isQueryActive, searchScopeLabel } from "../recordList";
+import { isQueryActive, searchScopeLabel } from "../pages/list/recordList";
 import { SearchIcon } from "./SearchIcon";
 import "./SearchBar.css";
 

@@ -1,6 +1,6 @@
 import type { ComponentChildren } from "preact";
-import { goBack } from "../navigation";
-import type { Route } from "../routes";
+import { goBack } from "../navigation/navigator";
+import type { Route } from "../navigation/routes";
 import "./TopBar.css";
 
 /**

@@ -1,5 +1,5 @@
 import { useEffect, useState } from "preact/hooks";
-import { DEFAULT_SETTINGS, THEMES, type ThemeId } from "../settings";
+import { DEFAULT_SETTINGS, THEMES, type ThemeId } from "../appearance/settings";
 
 /** The theme applied to the document root; a root without a known one looks like the default. */
 function appliedTheme(): ThemeId {

@@ -1,5 +1,5 @@
-import { useAnyFormOnScreen } from "../components/formOnScreen";
-import { scrollBehavior } from "../motion";
+import { useAnyFormOnScreen } from "../components/useFormsOnScreen";
+import { scrollBehavior } from "../appearance/motion";
 import "./BackToTop.css";
 
 /** Scrolls the workspace's main and table areas when the workspace is on screen, else the window (smoothly, unless less motion was asked for). */

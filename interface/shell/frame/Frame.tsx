@@ -1,5 +1,5 @@
 import { BackToTop } from "./BackToTop";
-import { WorkspacePage } from "../pages/WorkspacePage";
+import { WorkspacePage } from "../pages/workspace/WorkspacePage";
 import { routePage } from "./routePage";
 import { TabBar } from "./TabBar";
 import { useRoute } from "./useRoute";

@@ -1,5 +1,5 @@
-import { confirmLeave, navigate, pageRouter } from "../navigation";
-import { TABS, routeAddress, type Route } from "../routes";
+import { confirmLeave, navigate, pageRouter } from "../navigation/navigator";
+import { TABS, routeAddress, type Route } from "../navigation/routes";
 import "./TabBar.css";
 
 /**

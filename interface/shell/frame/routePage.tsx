@@ -2,11 +2,11 @@ import { ImportWizard } from "../../exchange/ui/ImportWizard";
 import { ReferencePage } from "../../kb/ui/ReferencePage";
 import { PredictionsPage } from "../../lottery/ui/PredictionsPage";
 import { NumbersPage } from "../../lottery/ui/NumbersPage";
-import { ComposePage } from "../pages/ComposePage";
-import { ListPage } from "../pages/ListPage";
-import { RecordPage } from "../pages/RecordPage";
-import { SettingsPage } from "../pages/SettingsPage";
-import { routeAddress, type Route } from "../routes";
+import { ComposePage } from "../pages/compose/ComposePage";
+import { ListPage } from "../pages/list/ListPage";
+import { RecordPage } from "../pages/record/RecordPage";
+import { SettingsPage } from "../pages/settings/SettingsPage";
+import { routeAddress, type Route } from "../navigation/routes";
 
 /**
  * The page of a route inside the frame's main area (every route but `pc`).

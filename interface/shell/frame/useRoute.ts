@@ -1,6 +1,6 @@
 import { useEffect, useState } from "preact/hooks";
-import { pageRouter } from "../navigation";
-import type { Route } from "../routes";
+import { pageRouter } from "../navigation/navigator";
+import type { Route } from "../navigation/routes";
 
 /**
  * The route of the current address, following every change of the fragment

@@ -9,7 +9,7 @@ import { twoDigits } from "../../../interface/lottery/twoDigits";
 import { DialogProvider, useDialog } from "../../../interface/shell/components/DialogProvider";
 import { EmptyState } from "../../../interface/shell/components/EmptyState";
 import { Field } from "../../../interface/shell/components/Field";
-import { useFormOnScreen } from "../../../interface/shell/components/formOnScreen";
+import { useFormOnScreen } from "../../../interface/shell/components/useFormsOnScreen";
 import { HighlightedText } from "../../../interface/shell/components/HighlightedText";
 import { KindChips, type KindChoice } from "../../../interface/shell/components/KindChips";
 import { NumberBall } from "../../../interface/shell/components/NumberBall";

@@ -1,7 +1,7 @@
 import { lotteryKind } from "../../../lottery/kinds";
 import { NumberBall } from "../../components/NumberBall";
-import { numberLinkLabel } from "../../recordView";
-import type { CompactDrawTag, FullDrawTags } from "../../workspaceTable";
+import { numberLinkLabel } from "../record/recordView";
+import type { CompactDrawTag, FullDrawTags } from "./workspaceTable";
 import "./DrawTags.css";
 
 /**

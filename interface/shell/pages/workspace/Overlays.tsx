@@ -1,9 +1,9 @@
 import { useState } from "preact/hooks";
 import { ImportWizard } from "../../../exchange/ui/ImportWizard";
-import { useFormOnScreen } from "../../components/formOnScreen";
+import { useFormOnScreen } from "../../components/useFormsOnScreen";
 import { Sheet } from "../../components/Sheet";
-import type { ComposeOverlay as ComposeTarget } from "../../workspaceTable";
-import { ComposePage } from "../ComposePage";
+import type { ComposeOverlay as ComposeTarget } from "./workspaceTable";
+import { ComposePage } from "../compose/ComposePage";
 import "./Overlays.css";
 
 /**

@@ -1,5 +1,5 @@
 import { Sheet } from "../../components/Sheet";
-import type { DrawerView } from "../../workspaceTable";
+import type { DrawerView } from "./workspaceTable";
 import { FullDrawTags } from "./DrawTags";
 import "./RecordDrawer.css";
 

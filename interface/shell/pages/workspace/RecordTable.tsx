@@ -3,8 +3,8 @@ import { formatWhenShort } from "../../../data/time";
 import { numberKeywordsIn } from "../../../kb/highlight";
 import { twoDigits } from "../../../lottery/twoDigits";
 import { HighlightedText } from "../../components/HighlightedText";
-import type { ListEntry } from "../../recordList";
-import { compactDrawTag, rowCheckboxLabel } from "../../workspaceTable";
+import type { ListEntry } from "../list/recordList";
+import { compactDrawTag, rowCheckboxLabel } from "./workspaceTable";
 import { CompactDrawTags } from "./DrawTags";
 import "./RecordTable.css";
 

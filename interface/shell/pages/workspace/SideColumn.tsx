@@ -1,6 +1,6 @@
 import { AppInfo } from "../../../data/appInfo";
 import { PalaceMark } from "../../components/PalaceMark";
-import { workspaceSections, type WorkspaceSection } from "../../workspaceTable";
+import { workspaceSections, type WorkspaceSection } from "./workspaceTable";
 import "./SideColumn.css";
 
 /**

@@ -1,4 +1,4 @@
-import { pagerText, type TablePage } from "../../workspaceTable";
+import { pagerText, type TablePage } from "./workspaceTable";
 import "./TablePager.css";
 
 /**

@@ -1,0 +1,213 @@
+import { useCallback, useEffect, useMemo, useState } from "preact/hooks";
+import { deleteRecord, listLiveRecords } from "../../../data/records";
+import { tagNameMap } from "../../../data/tags";
+import { exportNotebook } from "../../../exchange/ui/exportFile";
+import { ReferencePage } from "../../../kb/ui/ReferencePage";
+import { NumbersPage } from "../../../lottery/ui/NumbersPage";
+import { PredictionsPage } from "../../../lottery/ui/PredictionsPage";
+import { openPredictionLevels } from "../../../lottery/ui/usePredictionLevels";
+import { hostBridge } from "../../../platform/hostBridge";
+import { useDialog } from "../../components/DialogProvider";
+import { prepareRecordsQuery, useRecordsQuery } from "../../components/useAsync";
+import { confirmLeave } from "../../navigation/navigator";
+import { browserLevelHistory } from "../../navigation/pageLevels";
+import { entriesOfKind, prepareRecordList, queryHits, recordsForSearch, type ListEntry } from "../list/recordList";
+import type { ComposePreset } from "../../navigation/routes";
+import {
+  afterDelete,
+  composeSaved,
+  deletedMessage,
+  deleteQuestion,
+  drawerView,
+  editRecord,
+  exportMessage,
+  firstRecordByNumber,
+  importDone,
+  initialTableState,
+  initialWorkspaceState,
+  openDrawer,
+  settleTable,
+  switchSection,
+  tableRows,
+  type WorkspaceSection,
+  type WorkspaceState,
+} from "./workspaceTable";
+import { SettingsPage } from "../settings/SettingsPage";
+import { DataSection } from "./DataSection";
+import { ComposeOverlay, ImportOverlay } from "./Overlays";
+import { RecordDrawer } from "./RecordDrawer";
+import { SideColumn } from "./SideColumn";
+import { TitleBar } from "./TitleBar";
+import "./WorkspacePage.css";
+
+/** The live records and the tag names, read together and replaced together. */
+async function readNotebook() {
+  const [records, tagNames] = await Promise.all([listLiveRecords(), tagNameMap()]);
+  const list = prepareRecordList(records);
+  const byId = new Map<string, ListEntry>(list.entries.map((entry) => [entry.record.id, entry]));
+  return { list, tagNames, byId, firstByNumber: firstRecordByNumber(list) };
+}
+
+/**
+ * Reads the workspace's records before its first render, so that its first frame
+ * shows the table's first page in place of "载入中…".
+ *
+ * @example
+ *   await prepareWorkspace(); render(<App />, root);
+ */
+export function prepareWorkspace(): Promise<void> {
+  return prepareRecordsQuery(readNotebook);
+}
+
+const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
+const danger = { confirmLabel: "删除", danger: true };
+
+/**
+ * The desktop workspace on the route `pc`: the title bar, the side navigation,
+ * the section shown (the record table, or an embedded page), the record drawer
+ * and the compose and import overlays.
+ *
+ * @example
+ *   if (route.name === "pc") return <WorkspacePage />;
+ */
+export function WorkspacePage() {
+  const dialog = useDialog();
+  const notebook = useRecordsQuery(readNotebook);
+  const loaded = notebook.value;
+  const list = loaded?.list;
+  const [table, setTable] = useState(initialTableState);
+  const [workspace, setWorkspace] = useState<WorkspaceState>(initialWorkspaceState);
+  const [busy, setBusy] = useState(false);
+  const [message, setMessage] = useState<string | null>(null);
+
+  // Each step is kept until its own inputs change: a keystroke runs the search alone.
+  const kindEntries = useMemo(() => list && entriesOfKind(list, table.kindFilter), [list, table.kindFilter]);
+  const searchable = useMemo(() => kindEntries && recordsForSearch(kindEntries, table.roleFilter), [kindEntries, table.roleFilter]);
+  const hits = useMemo(() => searchable && queryHits(searchable, table.query), [searchable, table.query]);
+  const rows = useMemo(() => list && kindEntries && tableRows(list, kindEntries, hits), [list, kindEntries, hits]);
+  // A load with fewer rows (a delete, an import) settles the page and drops selections that are gone.
+  useEffect(() => {
+    if (loaded && rows) setTable((state) => settleTable(state, rows, loaded.byId));
+  }, [loaded, rows]);
+
+  const showRecord = useCallback((id: string) => setWorkspace((state) => openDrawer(state, id)), []);
+  const edit = useCallback((id: string) => setWorkspace((state) => editRecord(state, id)), []);
+  const compose = (preset: ComposePreset) => setWorkspace((state) => ({ ...state, compose: { kind: "new", preset } }));
+
+  const removeOne = useCallback(
+    async (id: string) => {
+      if (!(await dialog.confirm(deleteQuestion(), danger))) return;
+      setBusy(true);
+      try {
+        await deleteRecord(id);
+        setWorkspace((state) => afterDelete(state, [id]));
+        setMessage(deletedMessage(1));
+      } catch (error) {
+        setMessage(messageOf(error));
+      } finally {
+        setBusy(false);
+      }
+    },
+    [dialog],
+  );
+
+  const removeSelected = async () => {
+    const chosen = [...table.selection];
+    if (chosen.length === 0) return;
+    if (!(await dialog.confirm(deleteQuestion(chosen.length), danger))) return;
+    setBusy(true);
+    const deleted: string[] = [];
+    try {
+      // One after the other: a failure leaves those before it deleted, and the rest selected.
+      for (const id of chosen) {
+        await deleteRecord(id);
+        deleted.push(id);
+      }
+      setTable((state) => ({ ...state, selection: new Set() }));
+      setMessage(deletedMessage(chosen.length));
+    } catch (error) {
+      setMessage(messageOf(error));
+    } finally {
+      setWorkspace((state) => afterDelete(state, deleted));
+      setBusy(false);
+    }
+  };
+
+  const exportJson = async () => {
+    try {
+      setMessage(exportMessage(await exportNotebook()));
+    } catch (error) {
+      setMessage(exportMessage(error instanceof Error ? error : new Error(String(error))));
+    }
+  };
+
+  const choose = async (next: WorkspaceSection) => {
+    if (!(await confirmLeave())) return;
+    // The levels that 推算 pushed while it was shown here leave with it, so that a back step stays in the workspace.
+    const levels = workspace.section === "predictions" && next !== "predictions" ? openPredictionLevels() : 0;
+    setWorkspace((state) => switchSection(state, next));
+    if (levels > 0) browserLevelHistory().go(-levels);
+  };
+
+  const drawerEntry = workspace.drawer === null ? undefined : loaded?.byId.get(workspace.drawer);
+  const view = useMemo(() => drawerEntry && loaded && drawerView(drawerEntry, loaded.firstByNumber, loaded.tagNames), [drawerEntry, loaded]);
+  const desktop = hostBridge() !== undefined;
+  const { section, compose: composeTarget } = workspace;
+
+  return (
+    <div class="pc-workspace">
+      <TitleBar desktop={desktop} />
+      <div class="pc-body">
+        <SideColumn section={section} onChoose={(next) => void choose(next)} />
+        <div class="pc-stage">
+          <main class="pc-main">
+            {section === "data" && (
+              <DataSection
+                list={list}
+                rows={rows}
+                table={table}
+                setTable={setTable}
+                busy={busy}
+                message={message}
+                error={notebook.error?.message}
+                onAdd={() => compose({})}
+                onExport={() => void exportJson()}
+                onDeleteSelected={() => void removeSelected()}
+                onOpen={showRecord}
+                onEdit={edit}
+                onDelete={removeOne}
+              />
+            )}
+            {section === "numbers" && <NumbersPage openRecord={showRecord} newRecord={compose} />}
+            {section === "predictions" && <PredictionsPage openRecord={showRecord} />}
+            {section === "docs" && <ReferencePage />}
+            {section === "settings" && <SettingsPage openImport={() => setWorkspace((state) => ({ ...state, importOpen: true }))} />}
+          </main>
+          {composeTarget.kind !== "none" && (
+            <ComposeOverlay
+              key={composeTarget.kind === "edit" ? composeTarget.id : "new"}
+              target={composeTarget}
+              onCancelled={() => setWorkspace((state) => ({ ...state, compose: { kind: "none" } }))}
+              onSaved={(id) => setWorkspace((state) => composeSaved(state, id))}
+            />
+          )}
+          {workspace.importOpen && (
+            <ImportOverlay onClosed={() => setWorkspace((state) => ({ ...state, importOpen: false }))} onDone={() => setWorkspace(importDone)} />
+          )}
+        </div>
+      </div>
+      {view && (
+        <RecordDrawer
+          view={view}
+          fold={workspace.fold}
+          busy={busy}
+          onFold={() => setWorkspace((state) => ({ ...state, fold: !state.fold }))}
+          onNumber={(linkId) => linkId !== null && showRecord(linkId)}
+          onEdit={() => edit(view.id)}
+          onDelete={() => void removeOne(view.id)}
+          onClose={() => setWorkspace((state) => ({ ...state, drawer: null, fold: false }))}
+        />
+      )}
+    </div>
+  );
+}

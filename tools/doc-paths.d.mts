@@ -1,0 +1,1 @@
+export function missingPaths(markdown: string, files: string[]): string[];
