@@ -196,7 +196,7 @@ Param PostgresEditStore::now() const {
   return m_fixed_clock ? Param::text(iso_utc(m_fixed_clock->wall())) : Param::null();
 }
 
-// In every statement below $1 is the time: the database's clock unless a test fixes it.
+// In the statements that read the time, $1 is it: NULL for the database's clock, or a test's fixed time.
 #define LANXI_NOW "coalesce($1::timestamptz, statement_timestamp())"
 #define LANXI_MILLIS(column) "floor(extract(epoch FROM " column ") * 1000)::bigint::text"
 /// The holder and expiry of a live lease of someone other than $3, else NULLs.
