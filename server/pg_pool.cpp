@@ -138,7 +138,9 @@ Pool::Held Pool::acquire() {
     }
     ++m_open;
   }
-  // Defaults first: what the operator's connection text says overrides them.
+  // Defaults first: what the operator's connection text says overrides them. A request
+  // never waits on the database much longer than a client's 10 s attempt: a dead peer is
+  // noticed within 10 s of unacknowledged data, a row lock is waited for at most 8 s.
   const char* keywords[] = {"connect_timeout",
                             "keepalives_idle",
                             "keepalives_interval",
@@ -154,10 +156,10 @@ Pool::Held Pool::acquire() {
       "30",
       "10",
       "3",
-      "30000",
+      "10000",
       "lanxi-server",
       "UTF8",
-      "-c statement_timeout=60000 -c lock_timeout=15000 -c idle_in_transaction_session_timeout=60000 "
+      "-c statement_timeout=60000 -c lock_timeout=8000 -c idle_in_transaction_session_timeout=60000 "
       "-c client_min_messages=warning",
       m_connection.c_str(),
       nullptr};
