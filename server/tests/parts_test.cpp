@@ -113,6 +113,34 @@ TEST(Router, RefusalsCarryCorsHeadersSoThePageCanReadThem) {
       << "a service switched off answers nothing";
 }
 
+TEST(Router, ReadinessNeedsNoTokenAndSaysOnlyWhetherTheStorageServes) {
+  TempDir dir;
+  ManualClock clock;
+  const TokenSet edit_tokens({edit_token});
+  EditService edit({dir.path() / "editing", dir.path(), std::chrono::seconds(300)}, edit_tokens, clock);
+  bool ready = true;
+  const Router router(CorsPolicy({}), nullptr, &edit, [&] { return ready; });
+  struct Case {
+    const char* method;
+    bool ready;
+    int status;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"GET", true, 200, R"({"ok":true})"},
+      {"HEAD", true, 200, R"({"ok":true})"},
+      {"GET", false, 503, R"({"error":"服务器正忙，请稍后再试"})"},
+      {"POST", true, 405, R"({"error":"不支持这个请求方法"})"},
+  };
+  for (const auto& c : cases) {
+    ready = c.ready;
+    const auto answer = router.handle(request(c.method, "/healthz"));
+    EXPECT_EQ(answer.status, c.status) << c.method << " ready=" << c.ready;
+    EXPECT_EQ(answer.body, c.body) << c.method << " ready=" << c.ready;
+  }
+  EXPECT_FALSE(router.is_quick(request("GET", "/healthz"))) << "it asks the database, off the I/O threads";
+}
+
 TEST(Text, PathsAndQueries) {
   EXPECT_EQ(percent_decode("a%2Fb%e5%b0%8F"), "a/b\xe5\xb0\x8f");
   for (const char* broken : {"%", "%2", "%zz", "a%00b"}) EXPECT_FALSE(percent_decode(broken)) << broken;
