@@ -1,8 +1,12 @@
 // Load on lanxi-server over TLS on loopback: 200 editors, each with its own
 // connection and file, renewing their leases and saving a 1 MB document.
-// Prints requests per second and p50/p99 latency per kind of request.
+// Prints requests per second and p50/p99 latency per kind of request, for the data
+// folder (the baseline), one instance on PostgreSQL, and two instances on one
+// database with the editors spread over both: in interleaved rounds, each round
+// with its figures relative to the folder's of the same round. The database is a
+// cluster of the bench's own with durable commits (fsync on), as the folder's saves are.
 //
-//   server_load [editors] [seconds per phase] [document bytes] [server worker threads]
+//   server_load [editors] [seconds per phase] [document bytes] [server worker threads] [rounds]
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "https_client.h"
+#include "pg_cluster.h"
 #include "server_process.h"
 #include "service_fixture.h"
 #include "test_files.h"
@@ -87,15 +92,20 @@ double percentile(std::vector<double> values, double p) {
   return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
 }
 
-void report(const char* phase, const char* kind, const std::vector<double>& ms, double seconds) {
+void report(const std::string& phase, const char* kind, const std::vector<double>& ms, double seconds) {
   if (ms.empty()) return;
-  std::printf("%-8s %-7s %8zu requests %9.1f req/s   p50 %7.2f ms   p99 %7.2f ms\n", phase, kind, ms.size(),
+  std::printf("%-22s %-7s %8zu requests %9.1f req/s   p50 %7.2f ms   p99 %7.2f ms\n", phase.c_str(), kind, ms.size(),
               static_cast<double>(ms.size()) / seconds, percentile(ms, 0.50), percentile(ms, 0.99));
 }
 
+struct Figures {
+  double renew_p99 = 0;  ///< ms
+  double saves_per_second = 0;
+};
+
 /// Runs every editor for `seconds`; `saves_every` 0 renews only, 1 saves only, n saves one request in n.
-void phase(const char* name, std::vector<std::unique_ptr<Editor>>& editors, const std::string& content, double seconds,
-           int saves_every) {
+Figures phase(const std::string& name, std::vector<std::unique_ptr<Editor>>& editors, const std::string& content,
+              double seconds, int saves_every) {
   Samples samples;
   std::atomic<bool> running{true};
   std::vector<std::thread> threads;
@@ -125,7 +135,30 @@ void phase(const char* name, std::vector<std::unique_ptr<Editor>>& editors, cons
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   report(name, "renew", samples.renew_ms, elapsed);
   report(name, "save", samples.save_ms, elapsed);
-  if (samples.failures) std::printf("%-8s %d requests failed\n", name, samples.failures);
+  if (samples.failures) std::printf("%-22s %d requests failed\n", name.c_str(), samples.failures);
+  return {percentile(samples.renew_ms, 0.99), static_cast<double>(samples.save_ms.size()) / elapsed};
+}
+
+/// One way of running the server, with its editors ready.
+struct Setup {
+  std::string label;
+  std::vector<std::unique_ptr<ServerProcess>> servers;
+  std::vector<std::unique_ptr<Editor>> editors;
+};
+
+/// Renewals alone, saves alone, then renewals amid saves: renewals p99 (alone and amid
+/// saves) and saves per second.
+struct Round {
+  double renew_p99;
+  double saves_per_second;
+  double mixed_renew_p99;
+};
+
+Round run(Setup& setup, const std::string& content, double seconds) {
+  const Figures renew = phase(setup.label + " renew", setup.editors, content, seconds, 0);
+  const Figures save = phase(setup.label + " save", setup.editors, content, seconds, 1);
+  const Figures mixed = phase(setup.label + " mixed", setup.editors, content, seconds, 10);
+  return {renew.renew_p99, save.saves_per_second, mixed.renew_p99};
 }
 
 }  // namespace
@@ -135,24 +168,49 @@ int main(int argc, char** argv) {
   const double seconds = argc > 2 ? std::stod(argv[2]) : 5;
   const size_t bytes = argc > 3 ? std::stoul(argv[3]) : 1024 * 1024;
   const std::string workers = argc > 4 ? argv[4] : "32";
+  const int rounds = argc > 5 ? std::stoi(argv[5]) : 2;
+  // Editors of the other setups wait between their rounds; their connections stay open.
+  const std::string limits = R"("limits":{"idle_seconds":3600,"workers":)" + workers + "}";
+  const std::string content = document(bytes);
+  std::printf(
+      "lanxi-server over TLS on loopback: %d editors, %zu-byte document, %.0f s per phase, %d rounds, %u cores\n",
+      editors_count, content.size(), seconds, rounds, std::thread::hardware_concurrency());
 
   lanxi::testing::TempDir dir;
-  ServerProcess server(dir.path(),
-                       {.tls = true, .lease_seconds = 300, .extra_config = R"("limits":{"workers":)" + workers + "}"});
-  const std::string content = document(bytes);
-  std::printf("lanxi-server over TLS on loopback: %d editors, %zu-byte document, %.0f s per phase, %u cores\n",
-              editors_count, content.size(), seconds, std::thread::hardware_concurrency());
-
-  std::vector<std::unique_ptr<Editor>> editors;
-  for (int n = 0; n < editors_count; ++n) {
-    editors.push_back(std::make_unique<Editor>(server, n));
-    if (!editors.back()->prepare(content)) {
-      std::fprintf(stderr, "editor %d could not create its file\n", n);
-      return 1;
+  PgCluster cluster(PgCluster::Durability::durable);
+  std::vector<Setup> setups;
+  for (const int instances : {0, 1, 2}) {
+    Setup setup;
+    setup.label = instances == 0 ? "folder" : "postgresql x" + std::to_string(instances);
+    ServerOptions options;
+    options.extra_config = limits;
+    if (instances > 0) {
+      options.storage = R"("storage":{"kind":"postgresql","connection":")" + cluster.create_database() + R"("})";
+    }
+    for (int i = 0; i < std::max(instances, 1); ++i) {
+      setup.servers.push_back(std::make_unique<ServerProcess>(
+          dir.path() / ("setup" + std::to_string(instances) + "-" + std::to_string(i)), options));
+    }
+    for (int n = 0; n < editors_count; ++n) {
+      setup.editors.push_back(
+          std::make_unique<Editor>(*setup.servers[static_cast<size_t>(n) % setup.servers.size()], n));
+      if (!setup.editors.back()->prepare(content)) {
+        std::fprintf(stderr, "%s: editor %d could not create its file\n", setup.label.c_str(), n);
+        return 1;
+      }
+    }
+    setups.push_back(std::move(setup));
+  }
+  for (int round = 1; round <= rounds; ++round) {
+    std::printf("round %d\n", round);
+    std::vector<Round> figures;
+    for (auto& setup : setups) figures.push_back(run(setup, content, seconds));
+    for (size_t i = 1; i < setups.size(); ++i) {
+      std::printf("round %d  %-14s / folder: renewals p99 x%.2f (amid saves x%.2f), saves per second x%.2f\n", round,
+                  setups[i].label.c_str(), figures[i].renew_p99 / figures[0].renew_p99,
+                  figures[i].mixed_renew_p99 / figures[0].mixed_renew_p99,
+                  figures[i].saves_per_second / figures[0].saves_per_second);
     }
   }
-  phase("renew", editors, content, seconds, 0);
-  phase("save", editors, content, seconds, 1);
-  phase("mixed", editors, content, seconds, 10);
   return 0;
 }

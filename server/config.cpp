@@ -95,10 +95,10 @@ Result<Config> parse_config(std::string_view text, const fs::path& base) {
       root_value.get_object().get(root) != simdjson::SUCCESS) {
     return fail("配置文件应该是一个 JSON 对象");
   }
-  if (auto key = unknown_key(
-          root,
-          {"listen", "tls", "plain_http", "data_dir", "token_file", "allowed_origins", "backup", "editing", "limits"},
-          "")) {
+  if (auto key = unknown_key(root,
+                             {"listen", "tls", "plain_http", "data_dir", "storage", "token_file", "allowed_origins",
+                              "backup", "editing", "limits"},
+                             "")) {
     return fail(*key);
   }
   Config config;
@@ -119,6 +119,15 @@ Result<Config> parse_config(std::string_view text, const fs::path& base) {
     config.tls = files;
   }
   read.path(root, "data_dir", config.data_dir);
+  if (auto storage = read.section(root, "storage")) {
+    if (auto key = unknown_key(*storage, {"kind", "connection", "connection_file"}, "storage.")) return fail(*key);
+    std::string kind = "folder";
+    read.text(*storage, "kind", kind);
+    if (kind != "folder" && kind != "postgresql") read.note("storage.kind", "应该是 folder 或 postgresql");
+    config.storage.kind = kind == "postgresql" ? StorageSettings::Kind::postgresql : StorageSettings::Kind::folder;
+    read.text(*storage, "connection", config.storage.connection);
+    read.path(*storage, "connection_file", config.storage.connection_file);
+  }
   read.path(root, "token_file", config.token_file);
   element origins;
   if (root["allowed_origins"].get(origins) == simdjson::SUCCESS) {
@@ -170,7 +179,14 @@ Result<Config> parse_config(std::string_view text, const fs::path& base) {
   if (!config.tls && !plain_http)
     return fail("配置缺少 tls（certificate 与 key）；只在本机测试时才可写 \"plain_http\": true");
   if (config.tls && plain_http) return fail("配置同时写了 tls 和 plain_http，只能选一种");
-  if (config.data_dir.empty()) return fail("配置缺少 data_dir");
+  const bool folder = config.storage.kind == StorageSettings::Kind::folder;
+  if (folder && config.data_dir.empty()) return fail("配置缺少 data_dir");
+  if (folder && (!config.storage.connection.empty() || !config.storage.connection_file.empty())) {
+    return fail("storage.connection 和 storage.connection_file 只用于 \"kind\": \"postgresql\"");
+  }
+  if (!config.storage.connection.empty() && !config.storage.connection_file.empty()) {
+    return fail("storage.connection 和 storage.connection_file 只能写一个");
+  }
   if (config.token_file.empty()) return fail("配置缺少 token_file");
   if (!config.backup_enabled && !config.editing_enabled) return fail("备份服务和编辑服务至少要开一个");
   if (config.backup_base_path.front() != '/' || config.backup_base_path == "/" ||
@@ -178,6 +194,16 @@ Result<Config> parse_config(std::string_view text, const fs::path& base) {
     return fail("backup.base_path 应以 / 开头，且不能是 / 或 /api");
   }
   return config;
+}
+
+Result<std::string> connection_text(const StorageSettings& storage) {
+  if (storage.connection_file.empty()) return storage.connection;
+  const auto read = fileio::read_file(storage.connection_file);
+  if (read.missing) return fail("找不到数据库连接文件：" + storage.connection_file.string());
+  if (!read.error.empty()) return fail("读不了数据库连接文件：" + read.error);
+  std::string text = read.bytes;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
 }
 
 Result<Config> load_config(const fs::path& path) {

@@ -12,6 +12,10 @@
 //     "editing": {"enabled": true, "static_dir": "../build/editor"}
 //   }
 //
+// "storage" chooses where backups, files and leases are kept: {"kind": "folder"} (the
+// default, in data_dir) or {"kind": "postgresql", "connection": "host=… dbname=…"} for
+// several instances on one database; "connection_file" names a file that holds the
+// connection text instead, and with neither libpq reads the PG* environment.
 // Plain HTTP is used only with "plain_http": true and no "tls" (for loopback tests).
 // "limits" may override body_bytes, body_memory_bytes, header_bytes, connections,
 // connections_per_address, workers and the time-outs header_seconds, body_seconds, idle_seconds; "editing" may set
@@ -56,11 +60,23 @@ struct TlsFiles {
   std::filesystem::path key;          ///< PEM private key
 };
 
+struct StorageSettings {
+  enum class Kind { folder, postgresql };
+  Kind kind = Kind::folder;
+  std::string connection;  ///< a libpq connection text; it may hold a password, so it is never logged
+  std::filesystem::path connection_file;
+};
+
+/// The connection text: the configured one, the file's (without its final line break),
+/// or empty for the PG* environment.
+Result<std::string> connection_text(const StorageSettings& storage);
+
 struct Config {
   std::string address = "127.0.0.1";
   std::uint16_t port = 8443;
-  std::optional<TlsFiles> tls;  ///< absent only with plain_http
-  std::filesystem::path data_dir;
+  std::optional<TlsFiles> tls;     ///< absent only with plain_http
+  std::filesystem::path data_dir;  ///< required for the folder store
+  StorageSettings storage;
   std::filesystem::path token_file;
   std::vector<std::string> allowed_origins;
   bool backup_enabled = false;

@@ -16,14 +16,13 @@
 
 #include <chrono>
 #include <filesystem>
-#include <map>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "clock.h"
-#include "keyed_mutex.h"
-#include "lease_table.h"
+#include "edit_store.h"
+#include "folder_edit_store.h"
 #include "message.h"
 #include "static_files.h"
 #include "tokens.h"
@@ -31,18 +30,11 @@
 namespace lanxi::server {
 
 struct EditSettings {
-  std::filesystem::path directory;
+  std::filesystem::path directory;   ///< the folder store's, when no `store` is given
   std::filesystem::path static_dir;  ///< the editor build; empty serves no page
   std::chrono::seconds lease{300};   ///< must exceed the page's 120 s heartbeat
+  EditStore* store = nullptr;        ///< where files and leases are kept; a FolderEditStore when null
 };
-
-/// The file-name rule: 1–64 of ASCII letters, digits, "_" and "-".
-/// @example is_file_name("notes_2026-10") holds; "", "a b", "笔记", "../x" and 65 × "a" do not.
-bool is_file_name(std::string_view name);
-
-/// A file's version tag: the SHA-256 of its bytes, so it changes exactly when they do.
-/// @example etag_of("{}") == "44136fa355b3678a1146ad16f7e8649e94fb4fc21fe77e8310c060f61caaff8a"
-std::string etag_of(std::string_view bytes);
 
 class EditService {
  public:
@@ -53,23 +45,15 @@ class EditService {
 
   Response handle(const Request& request);
 
-  /// Lock requests: they keep to the lease table (and a stat), never wait for a
-  /// file's other operations, and so may run on the I/O threads.
+  /// Lock requests while leases live in memory: they never wait for a file's other
+  /// operations, and so may run on the I/O threads.
   /// @example is_quick(POST "/api/files/notes/lock") holds; is_quick(PUT "/api/files/notes") does not.
   bool is_quick(const Request& head) const;
 
-  /// Creates the folders and clears temporaries that a crash left behind.
+  /// Makes the store ready (folders, temporaries that a crash left behind).
   void prepare() const;
 
  private:
-  struct Cached {
-    std::string etag;
-    size_t live_records = 0;
-    std::string updated_at;
-    std::int64_t size = -1;
-    std::int64_t mtime_ns = 0;
-  };
-
   Response list();
   Response create(const Request& request);
   Response read(const std::string& name);
@@ -78,22 +62,12 @@ class EditService {
   Response take_lock(const Request& request, const std::string& name);
   Response release_lock(const Request& request, const std::string& name);
 
-  std::filesystem::path file_path(const std::string& name) const;
-  bool exists(const std::string& name) const;
-  /// The file's tag, count and time, from the cache while the file is unchanged; call under the file's guard.
-  std::optional<Cached> describe(const std::string& name);
-  void remember(const std::string& name, const std::string& etag, size_t live_records);
-  /// The file's live lease as {holder, expires_at}, or null.
-  json::Value lock_value(const std::string& name) const;
-
   EditSettings m_settings;
   const TokenSet& m_tokens;
   const Clock& m_clock;
   StaticFiles m_static;
-  LeaseTable m_leases;
-  KeyedMutex m_files;
-  std::mutex m_cache_mutex;
-  std::map<std::string, Cached> m_cache;
+  std::unique_ptr<EditStore> m_own_store;
+  EditStore& m_store;
 };
 
 }  // namespace lanxi::server

@@ -59,4 +59,7 @@ Response raw_json_response(int status, std::string json);
 /// @example error_response(401, "口令不对").body == R"({"error":"口令不对"})"
 Response error_response(int status, std::string_view text);
 
+/// The 503 of a request the server cannot serve now (its database unreachable or overloaded).
+inline Response busy_response() { return error_response(503, "服务器正忙，请稍后再试"); }
+
 }  // namespace lanxi::server

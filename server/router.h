@@ -2,6 +2,7 @@
 // Which service answers a request, with the checks every request passes first:
 // CORS preflights and the refusals that need only the request's head.
 
+#include <functional>
 #include <optional>
 
 #include "backup_service.h"
@@ -13,9 +14,11 @@ namespace lanxi::server {
 
 class Router {
  public:
-  /// Either service may be absent (switched off in the configuration).
-  Router(CorsPolicy cors, BackupService* backup, EditService* edit)
-      : m_cors(std::move(cors)), m_backup(backup), m_edit(edit) {}
+  /// Either service may be absent (switched off in the configuration). `ready` answers
+  /// GET /healthz: whether the storage can serve requests now.
+  Router(
+      CorsPolicy cors, BackupService* backup, EditService* edit, std::function<bool()> ready = [] { return true; })
+      : m_cors(std::move(cors)), m_backup(backup), m_edit(edit), m_ready(std::move(ready)) {}
 
   /// The final answer to a request from its head alone, or nullopt when its
   /// body should be read and the request handled. Called before any body byte
@@ -39,6 +42,7 @@ class Router {
   CorsPolicy m_cors;
   BackupService* m_backup;
   EditService* m_edit;
+  std::function<bool()> m_ready;
 };
 
 }  // namespace lanxi::server

@@ -16,6 +16,8 @@ server_test_packages=(
   libgtest-dev libgmock-dev
   # make fuzz: clang with its libFuzzer and sanitizer runtimes.
   clang libclang-rt-dev
+  # lanxi-server's shared store (libpq), and the tests' own cluster (initdb, pg_ctl; runuser drops root).
+  libpq-dev postgresql-15 util-linux
 )
 # What building the desktop host needs, with the interface (Node.js, below).
 desktop_packages=(

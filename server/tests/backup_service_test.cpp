@@ -4,7 +4,9 @@
 
 #include <set>
 
+#include "folder_backup_store.h"
 #include "service_fixture.h"
+#include "storage_under_test.h"
 
 namespace lanxi::server {
 namespace {
@@ -15,13 +17,19 @@ using lanxi::testing::read_bytes;
 using lanxi::testing::TempDir;
 using lanxi::testing::write_bytes;
 
-class BackupServiceTest : public ::testing::Test {
+/// The service over each storage: the same requests, the same answers.
+class BackupServiceTest : public ::testing::TestWithParam<StorageKind> {
  protected:
   TempDir m_dir;
+  StorageUnderTest m_storage{GetParam(), m_dir.path()};
   ManualClock m_clock;
   TokenSet m_tokens{{backup_token}};
-  BackupService m_service{BackupSettings{"/lanxip-backup", m_dir.path(), {}}, m_tokens, m_clock};
-  const fs::path m_space = m_service.space_folder(token_name(backup_token));
+  BackupService m_service{settings({}), m_tokens, m_clock};
+  const fs::path m_space = m_dir.path() / "backup/spaces" / token_name(backup_token);
+
+  BackupSettings settings(BackupLimits limits, std::string base = "/lanxip-backup") {
+    return BackupSettings{std::move(base), {}, limits, &m_storage.backup()};
+  }
 
   Response upload(const std::string& body, const std::string& id, const std::string& where = "v1.1.0/pc",
                   const std::string& token = backup_token) {
@@ -32,14 +40,26 @@ class BackupServiceTest : public ::testing::Test {
   Response latest(const std::string& where = "v1.1.0/pc") {
     return m_service.handle(request("GET", "/lanxip-backup/latest/" + where + "?token=" + backup_token));
   }
-  std::set<std::string> stored(const std::string& where = "v1.1.0/pc") const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(m_space / where)) names.insert(entry.path().filename());
-    return names;
+  std::set<std::string> stored(const std::string& where = "v1.1.0/pc") {
+    const auto names = m_storage.uploads(backup_token, where);
+    return {names.begin(), names.end()};
   }
 };
 
-TEST_F(BackupServiceTest, RequestsAreRefusedFromTheirHeadBeforeAnyFileIsTouched) {
+INSTANTIATE_TEST_SUITE_P(Storage, BackupServiceTest, ::testing::ValuesIn(kinds_under_test()),
+                         [](const auto& info) { return kind_name(info.param); });
+
+/// What only the data folder has: files on disk.
+class FolderBackupTest : public ::testing::Test {
+ protected:
+  TempDir m_dir;
+  ManualClock m_clock;
+  TokenSet m_tokens{{backup_token}};
+  BackupService m_service{BackupSettings{"/lanxip-backup", m_dir.path(), {}}, m_tokens, m_clock};
+  const fs::path m_space = m_dir.path() / "spaces" / token_name(backup_token);
+};
+
+TEST_P(BackupServiceTest, RequestsAreRefusedFromTheirHeadBeforeAnyUploadIsTouched) {
   struct Case {
     const char* what;
     const char* method;
@@ -90,10 +110,11 @@ TEST_F(BackupServiceTest, RequestsAreRefusedFromTheirHeadBeforeAnyFileIsTouched)
     EXPECT_EQ(m_service.handle(head).status, c.status) << c.what;
   }
   EXPECT_TRUE(fs::is_empty(m_dir.path())) << "no refused request created anything";
+  EXPECT_TRUE(stored().empty());
   EXPECT_FALSE(m_service.screen(request("POST", "/lanxip-backup/upload/v1.1.0/app", token)));
 }
 
-TEST_F(BackupServiceTest, VersionSegments) {
+TEST(BackupSegments, VersionSegments) {
   for (const char* good : {"v1", "v1.1.0", "v10.20.30.40", "v1.1.0-beta2"})
     EXPECT_TRUE(is_version_segment(good)) << good;
   for (const char* bad :
@@ -102,7 +123,7 @@ TEST_F(BackupServiceTest, VersionSegments) {
   }
 }
 
-TEST_F(BackupServiceTest, BodiesThatAreNotExchangeFilesAre400WithTheImportText) {
+TEST_P(BackupServiceTest, BodiesThatAreNotExchangeFilesAre400WithTheImportText) {
   struct Case {
     std::string body;
     std::string error;
@@ -132,7 +153,7 @@ TEST_F(BackupServiceTest, BodiesThatAreNotExchangeFilesAre400WithTheImportText) 
   EXPECT_EQ(stored().size(), 2u);
 }
 
-TEST_F(BackupServiceTest, AnUploadIsStoredWhole_AndLatestAnswersTheNewest) {
+TEST_P(BackupServiceTest, AnUploadIsStoredWhole_AndLatestAnswersTheNewest) {
   EXPECT_EQ(latest().status, 404);
   EXPECT_EQ(latest().body, R"({"error":"还没有这个版本和平台的备份"})");
   const auto first = upload(exchange_file(1, 0, "first"), "aaaa");
@@ -142,12 +163,13 @@ TEST_F(BackupServiceTest, AnUploadIsStoredWhole_AndLatestAnswersTheNewest) {
   ASSERT_EQ(upload(exchange_file(2, 0, "second"), "bbbb").status, 200);
 
   EXPECT_EQ(latest().body, exchange_file(2, 0, "second"));
-  EXPECT_EQ(read_bytes(m_space / "v1.1.0/pc/20260101T000000000Z-aaaa.json"), exchange_file(1, 0, "first"));
+  EXPECT_EQ(m_storage.upload_bytes(backup_token, "v1.1.0/pc", "20260101T000000000Z-aaaa.json"),
+            exchange_file(1, 0, "first"));
   EXPECT_EQ(latest("v1.1.0/app").status, 404) << "each platform keeps its own uploads";
   EXPECT_EQ(stored(), (std::set<std::string>{"20260101T000000000Z-aaaa.json", "20260108T000000000Z-bbbb.json"}));
 }
 
-TEST_F(BackupServiceTest, ARepeatedUploadIdIsTheSameUpload) {
+TEST_P(BackupServiceTest, ARepeatedUploadIdIsTheSameUpload) {
   const auto first = upload(exchange_file(1), "3fa2c0ffee");
   m_clock.advance(std::chrono::seconds(1));
   const auto retry = upload(exchange_file(1), "3fa2c0ffee");
@@ -163,7 +185,7 @@ TEST_F(BackupServiceTest, ARepeatedUploadIdIsTheSameUpload) {
   EXPECT_EQ(stored().size(), 4u);
 }
 
-TEST_F(BackupServiceTest, TheNewest30AreKept_EvenWhenTheClockStandsStill) {
+TEST_P(BackupServiceTest, TheNewest30AreKept_EvenWhenTheClockStandsStill) {
   for (int i = 0; i < 35; ++i) {
     ASSERT_EQ(upload(exchange_file(1, 0, "n" + std::to_string(i)), "id" + std::to_string(i)).status, 200);
   }
@@ -175,28 +197,37 @@ TEST_F(BackupServiceTest, TheNewest30AreKept_EvenWhenTheClockStandsStill) {
   EXPECT_EQ(stored("v1.1.0/pc").size(), 30u);
 }
 
-TEST_F(BackupServiceTest, NamesKeepTheirOrderWhenTheClockStepsBack) {
+TEST_P(BackupServiceTest, NamesKeepTheirOrderWhenTheClockStepsBack) {
   m_clock.advance(std::chrono::hours(1));
   upload(exchange_file(1, 0, "early"), "one");
-  ManualClock behind;  // an hour earlier than the first upload
-  BackupService same_folder{BackupSettings{"/lanxip-backup", m_dir.path(), {}}, m_tokens, behind};
+  ManualClock behind;                                         // an hour earlier than the first upload
+  BackupService same_folder{settings({}), m_tokens, behind};  // another instance, its clock behind
   same_folder.handle(request("POST", "/lanxip-backup/upload/v1.1.0/pc",
                              {{"X-Backup-Token", backup_token}, {"X-Backup-ID", "two"}}, exchange_file(1, 0, "late")));
   EXPECT_EQ(latest().body, exchange_file(1, 0, "late"));
 }
 
-TEST_F(BackupServiceTest, LeftoverTemporariesAreNeverServedAndAreClearedAtStart) {
+TEST_F(FolderBackupTest, LeftoverTemporariesAreNeverServedAndAreClearedAtStart) {
+  const auto upload = [&](const std::string& body, const std::string& id) {
+    return m_service.handle(request("POST", "/lanxip-backup/upload/v1.1.0/pc",
+                                    {{"X-Backup-Token", backup_token}, {"X-Backup-ID", id}}, body));
+  };
   upload(exchange_file(1, 0, "whole"), "whole");
   write_bytes(m_space / "v1.1.0/pc/.20990101T000000000Z-torn.json.tmp", R"({"format":"lan)");
+  const auto latest = [&] {
+    return m_service.handle(request("GET", std::string("/lanxip-backup/latest/v1.1.0/pc?token=") + backup_token));
+  };
   EXPECT_EQ(latest().body, exchange_file(1, 0, "whole"));
   m_service.prepare();
-  EXPECT_EQ(stored(), (std::set<std::string>{"20260101T000000000Z-whole.json"}));
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(m_space / "v1.1.0/pc")) names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"20260101T000000000Z-whole.json"}));
 }
 
-TEST_F(BackupServiceTest, AnUploadPastTheSpaceLimitsIs507AndNothingIsLost) {
+TEST_P(BackupServiceTest, AnUploadPastTheSpaceLimitsIs507AndNothingIsLost) {
   const std::string body = exchange_file(1, 0, "same size");
   const std::uint64_t room = 31 * body.size();
-  BackupService service{BackupSettings{"/lanxip-backup", m_dir.path(), {2, room}}, m_tokens, m_clock};
+  BackupService service{settings({2, room}), m_tokens, m_clock};
   const auto send = [&](const std::string& where, const std::string& id) {
     return service.handle(request("POST", "/lanxip-backup/upload/" + where,
                                   {{"X-Backup-Token", backup_token}, {"X-Backup-ID", id}}, body));
@@ -223,12 +254,14 @@ TEST_F(BackupServiceTest, AnUploadPastTheSpaceLimitsIs507AndNothingIsLost) {
   }
   EXPECT_EQ(stored("v1.1.0/pc").size(), 30u);
   EXPECT_EQ(stored("v1.0.0/pc").size(), 1u);
+  EXPECT_TRUE(stored("v1.2.0/pc").empty());
+  EXPECT_TRUE(stored("v1.0.0/app").empty());
   EXPECT_FALSE(fs::exists(m_space / "v1.2.0")) << "a refused upload leaves no folder";
   EXPECT_FALSE(fs::exists(m_space / "v1.0.0/app"));
   EXPECT_EQ(send("v1.0.0/pc", "old").status, 200) << "a retry of a stored upload is answered as before";
 }
 
-TEST_F(BackupServiceTest, ABasePathWithATrailingSlashServesTheSamePaths) {
+TEST_F(FolderBackupTest, ABasePathWithATrailingSlashServesTheSamePaths) {
   BackupService service{BackupSettings{"/b/", m_dir.path(), {}}, m_tokens, m_clock};
   EXPECT_TRUE(service.owns("/b/upload/v1/pc"));
   EXPECT_FALSE(service.owns("/bb/upload/v1/pc"));

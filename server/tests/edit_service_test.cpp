@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
+#include <set>
+
 #include "service_fixture.h"
+#include "storage_under_test.h"
 
 namespace lanxi::server {
 namespace {
@@ -15,12 +18,15 @@ using lanxi::testing::read_bytes;
 using lanxi::testing::TempDir;
 using lanxi::testing::write_bytes;
 
-class EditServiceTest : public ::testing::Test {
+/// The service over each storage; the database takes the test's clock for its leases.
+class EditServiceTest : public ::testing::TestWithParam<StorageKind> {
  protected:
   TempDir m_dir;
+  StorageUnderTest m_storage{GetParam(), m_dir.path()};
   ManualClock m_clock;
   TokenSet m_tokens{{edit_token}};
-  EditService m_service{EditSettings{m_dir.path() / "editing", m_dir.path() / "static", 300s}, m_tokens, m_clock};
+  std::unique_ptr<EditStore> m_store = m_storage.make_edit_store(300s, m_clock, true);
+  EditService m_service{EditSettings{{}, m_dir.path() / "static", 300s, m_store.get()}, m_tokens, m_clock};
 
   void SetUp() override { m_service.prepare(); }
 
@@ -49,7 +55,15 @@ class EditServiceTest : public ::testing::Test {
   }
 };
 
-TEST_F(EditServiceTest, EveryApiRequestNeedsTheToken) {
+INSTANTIATE_TEST_SUITE_P(Storage, EditServiceTest, ::testing::ValuesIn(kinds_under_test()),
+                         [](const auto& info) { return kind_name(info.param); });
+
+/// What only the data folder has: files on disk, and the page's own files.
+class FolderEditTest : public EditServiceTest {};
+INSTANTIATE_TEST_SUITE_P(Storage, FolderEditTest, ::testing::Values(StorageKind::folder),
+                         [](const auto& info) { return kind_name(info.param); });
+
+TEST_P(EditServiceTest, EveryApiRequestNeedsTheToken) {
   for (const char* token : {"", "edit-token-for-tests-0002", "edit-token-for-tests-000"}) {
     std::vector<Header> headers;
     if (*token) headers.push_back({"X-Edit-Token", token});
@@ -65,7 +79,7 @@ TEST_F(EditServiceTest, EveryApiRequestNeedsTheToken) {
   }
 }
 
-TEST_F(EditServiceTest, FileNamesFollowTheRuleOnEveryRoute) {
+TEST_P(EditServiceTest, FileNamesFollowTheRuleOnEveryRoute) {
   struct Case {
     std::string name;
     bool accepted;
@@ -95,12 +109,12 @@ TEST_F(EditServiceTest, FileNamesFollowTheRuleOnEveryRoute) {
   for (const char* target : {"/api/files/a%2Fb", "/api/files/..", "/api/files/%2e%2e/lock", "/api/files/a%00"}) {
     EXPECT_EQ(call("GET", target).status, 400) << target;
   }
-  std::vector<std::string> on_disk;
-  for (const auto& entry : fs::directory_iterator(m_dir.path() / "editing/files")) on_disk.push_back(entry.path());
-  EXPECT_EQ(on_disk.size(), 3u) << "only the three accepted names reached the disk";
+  const auto list = call("GET", "/api/files").body;
+  EXPECT_NE(field(list, "/files/2/name"), "");
+  EXPECT_EQ(field(list, "/files/3/name"), "") << "only the three accepted names were stored";
 }
 
-TEST_F(EditServiceTest, CreateReadListAndAnExistingName) {
+TEST_P(EditServiceTest, CreateReadListAndAnExistingName) {
   ASSERT_EQ(create("empty").status, 201);
   EXPECT_EQ(create("empty").status, 409);
   EXPECT_EQ(field(create("empty").body, "/error"), "已经有名为「empty」的文件了");
@@ -134,7 +148,7 @@ TEST_F(EditServiceTest, CreateReadListAndAnExistingName) {
   EXPECT_EQ(call("POST", "/api/files", "{\"name\":").status, 400);
 }
 
-TEST_F(EditServiceTest, SaveComparesTheEtag) {
+TEST_P(EditServiceTest, SaveComparesTheEtag) {
   create("notes");
   const std::string first = etag("notes");
   const auto saved = save("notes", exchange_file(2), first, "小林#3fa2");
@@ -145,7 +159,7 @@ TEST_F(EditServiceTest, SaveComparesTheEtag) {
   const auto stale = save("notes", exchange_file(5), first, "老王#0001");
   EXPECT_EQ(stale.status, 409);
   EXPECT_EQ(field(stale.body, "/error"), "文件已被别人改过，请刷新后再改");
-  EXPECT_EQ(read_bytes(m_dir.path() / "editing/files/notes.json"), exchange_file(2));
+  EXPECT_EQ(field(call("GET", "/api/files/notes").body, "/content"), exchange_file(2));
 
   struct Case {
     std::string body;
@@ -167,7 +181,7 @@ TEST_F(EditServiceTest, SaveComparesTheEtag) {
   EXPECT_EQ(etag("notes"), fresh) << "no refused save changed the file";
 }
 
-TEST_F(EditServiceTest, LocksLeasesAndTheirExpiry) {
+TEST_P(EditServiceTest, LocksLeasesAndTheirExpiry) {
   create("notes");
   const auto taken = lock("notes", "小林#3fa2");
   ASSERT_EQ(taken.status, 200) << taken.body;
@@ -192,7 +206,7 @@ TEST_F(EditServiceTest, LocksLeasesAndTheirExpiry) {
   EXPECT_EQ(call("POST", "/api/files/notes/lock").status, 400) << "a lock needs a holder";
 }
 
-TEST_F(EditServiceTest, OnlyTheHolderReleases) {
+TEST_P(EditServiceTest, OnlyTheHolderReleases) {
   create("notes");
   lock("notes", "a#1");
   const auto refused = unlock("notes", "b#2");
@@ -205,7 +219,7 @@ TEST_F(EditServiceTest, OnlyTheHolderReleases) {
   EXPECT_EQ(unlock("notes", "b#2").status, 200) << "releasing a free lock is no fault";
 }
 
-TEST_F(EditServiceTest, ALiveLockOfAnotherHolderBarsSaveAndDelete) {
+TEST_P(EditServiceTest, ALiveLockOfAnotherHolderBarsSaveAndDelete) {
   create("notes");
   const std::string tag = etag("notes");
   lock("notes", "小林#3fa2");
@@ -222,25 +236,31 @@ TEST_F(EditServiceTest, ALiveLockOfAnotherHolderBarsSaveAndDelete) {
   EXPECT_EQ(save("notes", exchange_file(4), etag("notes"), "老王#0001").status, 200) << "after the lease ran out";
 }
 
-TEST_F(EditServiceTest, DeleteMovesTheFileToTheRecycleFolder) {
+TEST_P(EditServiceTest, DeleteMovesTheFileToTheRecycleFolder) {
   create("notes", exchange_file(1, 0, "first"));
   ASSERT_EQ(call("DELETE", "/api/files/notes", {}, "a#1").status, 200);
   EXPECT_EQ(call("GET", "/api/files").body, R"({"files":[]})");
   EXPECT_EQ(call("GET", "/api/files/notes").status, 404);
-  EXPECT_EQ(read_bytes(m_dir.path() / "editing/recycle/notes.2026-01-01T00-00-00.000Z.json"),
-            exchange_file(1, 0, "first"));
+  ASSERT_EQ(m_storage.recycled().size(), 1u);
+  EXPECT_EQ(m_storage.recycled()[0].first, "notes.2026-01-01T00-00-00.000Z.json");
+  EXPECT_EQ(m_storage.recycled()[0].second, exchange_file(1, 0, "first"));
   // The same name again, deleted within the same millisecond, keeps both recycled copies.
   create("notes", exchange_file(1, 0, "second"));
   lock("notes", "a#1");
   ASSERT_EQ(call("DELETE", "/api/files/notes", {}, "a#1").status, 200);
-  EXPECT_EQ(read_bytes(m_dir.path() / "editing/recycle/notes.2026-01-01T00-00-00.000Z-2.json"),
-            exchange_file(1, 0, "second"));
+  std::multiset<std::string> kept;
+  for (const auto& [name, content] : m_storage.recycled()) kept.insert(content);
+  EXPECT_EQ(kept, (std::multiset<std::string>{exchange_file(1, 0, "first"), exchange_file(1, 0, "second")}));
+  if (m_storage.is_folder()) {
+    EXPECT_EQ(read_bytes(m_dir.path() / "editing/recycle/notes.2026-01-01T00-00-00.000Z-2.json"),
+              exchange_file(1, 0, "second"));
+  }
   EXPECT_EQ(create("notes").status, 201);
   EXPECT_EQ(lock("notes", "b#2").status, 200) << "the deleted file's lock went with it";
   EXPECT_EQ(call("DELETE", "/api/files/missing").status, 404);
 }
 
-TEST_F(EditServiceTest, AFileChangedOnDiskIsSeenAgain) {
+TEST_P(FolderEditTest, AFileChangedOnDiskIsSeenAgain) {
   create("notes");
   write_bytes(m_dir.path() / "editing/files/notes.json", exchange_file(7) + " ");
   EXPECT_EQ(etag("notes"), etag_of(exchange_file(7) + " "));
@@ -248,7 +268,7 @@ TEST_F(EditServiceTest, AFileChangedOnDiskIsSeenAgain) {
   EXPECT_EQ(save("notes", exchange_file(1), etag_of(exchange_file(7) + " "), "a#1").status, 200);
 }
 
-TEST_F(EditServiceTest, TheHolderHeaderMayBePercentEncoded) {
+TEST_P(EditServiceTest, TheHolderHeaderMayBePercentEncoded) {
   create("notes");
   // A browser can send only ASCII in a header, so the page encodes a Chinese name.
   const auto taken = call("POST", "/api/files/notes/lock", {}, "%E5%B0%8F%E6%9E%97%233fa2");
@@ -256,7 +276,7 @@ TEST_F(EditServiceTest, TheHolderHeaderMayBePercentEncoded) {
   EXPECT_EQ(unlock("notes", "小林#3fa2").status, 200);
 }
 
-TEST_F(EditServiceTest, RoutesAndMethods) {
+TEST_P(EditServiceTest, RoutesAndMethods) {
   EXPECT_EQ(call("GET", "/api/other").status, 404);
   EXPECT_EQ(call("GET", "/api/files/a/unlock").status, 404);
   EXPECT_EQ(call("DELETE", "/api/files").status, 405);
@@ -264,14 +284,14 @@ TEST_F(EditServiceTest, RoutesAndMethods) {
   EXPECT_EQ(call("POST", "/viewer.html").status, 405);
 }
 
-TEST_F(EditServiceTest, ThePageAndItsAssetsAreServedFromTheStaticFolder) {
+TEST_P(FolderEditTest, ThePageAndItsAssetsAreServedFromTheStaticFolder) {
   fs::create_directories(m_dir.path() / "static/assets");
   write_bytes(m_dir.path() / "static/viewer.html", "<!doctype html>");
   write_bytes(m_dir.path() / "static/assets/app.js", "export {}");
   write_bytes(m_dir.path() / "static/assets/style.css", "body{}");
   write_bytes(m_dir.path() / "secret.txt", "outside");
   fs::create_symlink(m_dir.path() / "secret.txt", m_dir.path() / "static/link.txt");
-  EditService service{EditSettings{m_dir.path() / "editing", m_dir.path() / "static", 300s}, m_tokens, m_clock};
+  EditService service{EditSettings{{}, m_dir.path() / "static", 300s, m_store.get()}, m_tokens, m_clock};
 
   struct Case {
     const char* path;

@@ -20,6 +20,7 @@ namespace {
 
 using namespace lanxi::server::testing;
 using lanxi::testing::TempDir;
+using lanxi::testing::write_bytes;
 
 TEST(Tokens, TheFileListsTokensPerService) {
   const auto tokens = parse_token_text(
@@ -110,6 +111,34 @@ TEST(Router, RefusalsCarryCorsHeadersSoThePageCanReadThem) {
   const Router backup_only(CorsPolicy({}), &backup, nullptr);
   EXPECT_EQ(backup_only.handle(request("GET", "/api/files", {{"X-Edit-Token", edit_token}})).status, 404)
       << "a service switched off answers nothing";
+}
+
+TEST(Router, ReadinessNeedsNoTokenAndSaysOnlyWhetherTheStorageServes) {
+  TempDir dir;
+  ManualClock clock;
+  const TokenSet edit_tokens({edit_token});
+  EditService edit({dir.path() / "editing", dir.path(), std::chrono::seconds(300)}, edit_tokens, clock);
+  bool ready = true;
+  const Router router(CorsPolicy({}), nullptr, &edit, [&] { return ready; });
+  struct Case {
+    const char* method;
+    bool ready;
+    int status;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"GET", true, 200, R"({"ok":true})"},
+      {"HEAD", true, 200, R"({"ok":true})"},
+      {"GET", false, 503, R"({"error":"服务器正忙，请稍后再试"})"},
+      {"POST", true, 405, R"({"error":"不支持这个请求方法"})"},
+  };
+  for (const auto& c : cases) {
+    ready = c.ready;
+    const auto answer = router.handle(request(c.method, "/healthz"));
+    EXPECT_EQ(answer.status, c.status) << c.method << " ready=" << c.ready;
+    EXPECT_EQ(answer.body, c.body) << c.method << " ready=" << c.ready;
+  }
+  EXPECT_FALSE(router.is_quick(request("GET", "/healthz"))) << "it asks the database, off the I/O threads";
 }
 
 TEST(Text, PathsAndQueries) {
@@ -249,6 +278,41 @@ TEST(Config, AWorkingExampleAndItsFaults) {
     }
   }
   EXPECT_TRUE(parse_config(R"({"plain_http":true,)" + base + "}", "/srv").ok());
+}
+
+TEST(Config, TheStorageIsTheFolderUnlessPostgresqlIsChosen) {
+  const std::string rest = R"("plain_http":true,"token_file":"t","backup":{"enabled":true})";
+  const auto folder = parse_config("{" + rest + R"(,"data_dir":"d"})", "/srv");
+  ASSERT_TRUE(folder.ok());
+  EXPECT_EQ(folder.value().storage.kind, StorageSettings::Kind::folder);
+  const auto database =
+      parse_config("{" + rest + R"(,"storage":{"kind":"postgresql","connection_file":"db.conf"}})", "/srv");
+  ASSERT_TRUE(database.ok()) << "no data_dir is needed for the database";
+  EXPECT_EQ(database.value().storage.kind, StorageSettings::Kind::postgresql);
+  EXPECT_EQ(database.value().storage.connection_file, "/srv/db.conf");
+
+  const std::pair<std::string, std::string> faults[] = {
+      {R"("storage":{"kind":"sqlite"},"data_dir":"d")", "配置项 storage.kind 应该是 folder 或 postgresql"},
+      {R"("storage":{"kind":"postgresql","dsn":"x"})", "配置里有不认识的项：storage.dsn"},
+      {R"("storage":{"connection":"host=db"},"data_dir":"d")",
+       "storage.connection 和 storage.connection_file 只用于 \"kind\": \"postgresql\""},
+      {R"("storage":{"kind":"postgresql","connection":"host=db","connection_file":"f"})",
+       "storage.connection 和 storage.connection_file 只能写一个"},
+      {R"("storage":{"kind":"folder"})", "配置缺少 data_dir"},
+  };
+  for (const auto& [member, message] : faults) {
+    const auto refused = parse_config("{" + rest + "," + member + "}", "/srv");
+    ASSERT_FALSE(refused.ok()) << member;
+    EXPECT_EQ(refused.message(), message) << member;
+  }
+
+  TempDir dir;
+  write_bytes(dir.path() / "db.conf", "host=db password=p\n");
+  StorageSettings from_file{StorageSettings::Kind::postgresql, {}, dir.path() / "db.conf"};
+  EXPECT_EQ(connection_text(from_file).value(), "host=db password=p") << "without its final line break";
+  EXPECT_EQ(connection_text(StorageSettings{StorageSettings::Kind::postgresql, {}, {}}).value(), "")
+      << "the PG* environment";
+  EXPECT_FALSE(connection_text(StorageSettings{StorageSettings::Kind::postgresql, {}, dir.path() / "none"}).ok());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "json/json_check.h"
 #include "server_process.h"
 #include "service_fixture.h"
+#include "storage_under_test.h"
 #include "test_files.h"
 
 namespace lanxi::server {
@@ -87,13 +88,6 @@ class Installation {
   std::string m_token;
 };
 
-/// The uploads stored in a token's space for one version and platform.
-size_t stored_in_space(const fs::path& folder, const std::string& token, const std::string& where = "v1.1.0/pc") {
-  const fs::path place = folder / "data/backup/spaces" / token_name(token) / where;
-  if (!fs::is_directory(place)) return 0;
-  return static_cast<size_t>(std::distance(fs::directory_iterator(place), fs::directory_iterator()));
-}
-
 /// Whether one of the server's start notes contains `text`.
 bool noted(const ServerProcess& server, const std::string& text) {
   for (const auto& line : server.start_notes()) {
@@ -123,13 +117,33 @@ ServerOptions short_lease() {
   return options;
 }
 
-class ServerTest : public ::testing::Test {
+/// The real server over each storage.
+class ServerTest : public ::testing::TestWithParam<StorageKind> {
  protected:
   TempDir m_dir;
+  StorageUnderTest m_storage{GetParam(), m_dir.path() / "data"};
+
+  /// The options with this test's storage.
+  ServerOptions stored(ServerOptions options = {}) const {
+    options.storage = m_storage.config_member();
+    return options;
+  }
+  /// The uploads stored in a token's space for one version and platform.
+  size_t stored_in_space(const std::string& token, const std::string& where = "v1.1.0/pc") {
+    return m_storage.uploads(token, where).size();
+  }
 };
 
-TEST_F(ServerTest, TwoHoldersContendForOneFile) {
-  ServerProcess server(m_dir.path());
+INSTANTIATE_TEST_SUITE_P(Storage, ServerTest, ::testing::ValuesIn(kinds_under_test()),
+                         [](const auto& info) { return kind_name(info.param); });
+
+/// What only the data folder has.
+class FolderServerTest : public ServerTest {};
+INSTANTIATE_TEST_SUITE_P(Storage, FolderServerTest, ::testing::Values(StorageKind::folder),
+                         [](const auto& info) { return kind_name(info.param); });
+
+TEST_P(ServerTest, TwoHoldersContendForOneFile) {
+  ServerProcess server(m_dir.path(), stored());
   Editor first(server, "小林#3fa2");
   Editor second(server, "老王#0001");
   ASSERT_EQ(first.call("POST", "/files", R"({"name":"notes"})").status, 201);
@@ -152,8 +166,8 @@ TEST_F(ServerTest, TwoHoldersContendForOneFile) {
   EXPECT_EQ(first.save("notes", exchange_file(3), tag).status, 409) << "stale etag and someone else's lock";
 }
 
-TEST_F(ServerTest, ALeaseThatIsNotRenewedRunsOut) {
-  ServerProcess server(m_dir.path(), short_lease());
+TEST_P(ServerTest, ALeaseThatIsNotRenewedRunsOut) {
+  ServerProcess server(m_dir.path(), stored(short_lease()));
   Editor first(server, "a#0001");
   Editor second(server, "b#0002");
   ASSERT_EQ(first.call("POST", "/files", R"({"name":"notes"})").status, 201);
@@ -163,8 +177,8 @@ TEST_F(ServerTest, ALeaseThatIsNotRenewedRunsOut) {
   EXPECT_EQ(second.lock("notes").status, 200) << "the first holder left without releasing";
 }
 
-TEST_F(ServerTest, AStaleEtagIsRefused) {
-  ServerProcess server(m_dir.path());
+TEST_P(ServerTest, AStaleEtagIsRefused) {
+  ServerProcess server(m_dir.path(), stored());
   Editor editor(server, "a#0001");
   editor.call("POST", "/files", R"({"name":"notes"})");
   const std::string old_tag = editor.etag("notes");
@@ -177,8 +191,8 @@ TEST_F(ServerTest, AStaleEtagIsRefused) {
   EXPECT_EQ(editor.save("notes", exchange_file(1, 0, "second"), field(first.body, "/etag")).status, 200);
 }
 
-TEST_F(ServerTest, DeleteMovesTheFileToTheRecycleFolderAndOutOfTheList) {
-  ServerProcess server(m_dir.path());
+TEST_P(ServerTest, DeleteMovesTheFileToTheRecycleFolderAndOutOfTheList) {
+  ServerProcess server(m_dir.path(), stored());
   Editor editor(server, "a#0001");
   editor.call("POST", "/files", R"({"name":"notes","content":)" + exchange_file(4) + "}");
   editor.call("POST", "/files", R"({"name":"other"})");
@@ -186,15 +200,14 @@ TEST_F(ServerTest, DeleteMovesTheFileToTheRecycleFolderAndOutOfTheList) {
   const auto list = editor.call("GET", "/files").body;
   EXPECT_EQ(field(list, "/files/0/name"), "other");
   EXPECT_EQ(field(list, "/files/1/name"), "");
-  std::vector<fs::path> recycled;
-  for (const auto& entry : fs::directory_iterator(m_dir.path() / "data/editing/recycle")) recycled.push_back(entry);
+  const auto recycled = m_storage.recycled();
   ASSERT_EQ(recycled.size(), 1u);
-  EXPECT_TRUE(recycled[0].filename().string().starts_with("notes."));
-  EXPECT_EQ(read_bytes(recycled[0]), exchange_file(4));
+  EXPECT_TRUE(recycled[0].first.starts_with("notes."));
+  EXPECT_EQ(recycled[0].second, exchange_file(4));
 }
 
-TEST_F(ServerTest, BackupUploadRetryAndLatestOverTls) {
-  ServerProcess server(m_dir.path());
+TEST_P(ServerTest, BackupUploadRetryAndLatestOverTls) {
+  ServerProcess server(m_dir.path(), stored());
   HttpClient client(server.port(), server.ca_file());
   const std::string body = upload_body("one", 4000);
   const auto stored = client.send("POST", "/lanxip-backup/upload/v1.1.0/pc", upload_headers("0123abcd"), body);
@@ -214,8 +227,8 @@ TEST_F(ServerTest, BackupUploadRetryAndLatestOverTls) {
   EXPECT_EQ(page.header("Content-Type"), "text/html; charset=utf-8");
 }
 
-TEST_F(ServerTest, TwoTokensUploadingToOneVersionAndPlatformEachGetTheirOwnLatest) {
-  ServerProcess server(m_dir.path(), backup_over_plain_http({backup_token, other_token}));
+TEST_P(ServerTest, TwoTokensUploadingToOneVersionAndPlatformEachGetTheirOwnLatest) {
+  ServerProcess server(m_dir.path(), stored(backup_over_plain_http({backup_token, other_token})));
   EXPECT_TRUE(noted(server, "备份服务：2 个口令，2 个空间")) << ::testing::PrintToString(server.start_notes());
   Installation first(server, backup_token);
   Installation second(server, other_token);
@@ -225,59 +238,62 @@ TEST_F(ServerTest, TwoTokensUploadingToOneVersionAndPlatformEachGetTheirOwnLates
   ASSERT_EQ(theirs.status, 200) << "the same upload id in another space is another upload";
   EXPECT_EQ(first.latest().body, upload_body("first", 2000));
   EXPECT_EQ(second.latest().body, upload_body("second", 2000));
-  for (const auto& entry : fs::recursive_directory_iterator(m_dir.path() / "data/backup")) {
-    const std::string name = entry.path().filename();
-    EXPECT_EQ(name.find("lanxibk"), std::string::npos) << "no folder or file is named by a token: " << name;
+  if (m_storage.is_folder()) {
+    for (const auto& entry : fs::recursive_directory_iterator(m_dir.path() / "data/backup")) {
+      const std::string name = entry.path().filename();
+      EXPECT_EQ(name.find("lanxibk"), std::string::npos) << "no folder or file is named by a token: " << name;
+    }
   }
 }
 
-TEST_F(ServerTest, ThirtyTwoUploadsOfOneTokenRotateOnlyItsSpace) {
-  ServerProcess server(m_dir.path(), backup_over_plain_http({backup_token, other_token}));
+TEST_P(ServerTest, ThirtyTwoUploadsOfOneTokenRotateOnlyItsSpace) {
+  ServerProcess server(m_dir.path(), stored(backup_over_plain_http({backup_token, other_token})));
   Installation busy(server, backup_token);
   Installation quiet(server, other_token);
   ASSERT_EQ(quiet.upload("only", upload_body("quiet", 500)).status, 200);
   for (int i = 0; i < 32; ++i) ASSERT_EQ(busy.upload("n" + std::to_string(i), upload_body("busy", 500)).status, 200);
-  EXPECT_EQ(stored_in_space(m_dir.path(), backup_token), 30u);
-  EXPECT_EQ(stored_in_space(m_dir.path(), other_token), 1u);
+  EXPECT_EQ(stored_in_space(backup_token), 30u);
+  EXPECT_EQ(stored_in_space(other_token), 1u);
   EXPECT_EQ(quiet.latest().body, upload_body("quiet", 500));
 }
 
-TEST_F(ServerTest, ARemovedTokenIsRefusedAndItsFilesStay) {
+TEST_P(ServerTest, ARemovedTokenIsRefusedAndItsFilesStay) {
   {
-    ServerProcess server(m_dir.path(), backup_over_plain_http({backup_token, other_token}));
+    ServerProcess server(m_dir.path(), stored(backup_over_plain_http({backup_token, other_token})));
     ASSERT_EQ(Installation(server, other_token).upload("kept", upload_body("kept", 500)).status, 200);
   }
-  ServerProcess server(m_dir.path(), plain_http());
+  ServerProcess server(m_dir.path(), stored(plain_http()));
   Installation removed(server, other_token);
   EXPECT_EQ(removed.latest().status, 401);
   EXPECT_EQ(removed.upload("again", upload_body("again", 500)).status, 401);
-  EXPECT_EQ(stored_in_space(m_dir.path(), other_token), 1u) << "the operator decides what happens to its files";
-  EXPECT_TRUE(noted(server, "另有 1 个空间的口令已不在口令文件里，文件留在磁盘上"))
+  EXPECT_EQ(stored_in_space(other_token), 1u) << "the operator decides what happens to its files";
+  EXPECT_TRUE(noted(server, m_storage.is_folder() ? "另有 1 个空间的口令已不在口令文件里，文件留在磁盘上"
+                                                  : "另有 1 个空间的口令已不在口令文件里，备份留在数据库里"))
       << ::testing::PrintToString(server.start_notes());
   EXPECT_EQ(Installation(server, backup_token).latest().status, 404) << "nor does another token reach them";
 }
 
-TEST_F(ServerTest, TheSharedLayoutWaitsWithTwoTokensAndMovesIntoTheSpaceOfTheOnlyOne) {
+TEST_P(FolderServerTest, TheSharedLayoutWaitsWithTwoTokensAndMovesIntoTheSpaceOfTheOnlyOne) {
   const fs::path old_folder = m_dir.path() / "data/backup/v1.1.0/pc";
   fs::create_directories(old_folder);
   write_bytes(old_folder / "20260101T000000000Z-old.json", upload_body("old", 500));
   {
-    ServerProcess server(m_dir.path(), backup_over_plain_http({backup_token, other_token}));
+    ServerProcess server(m_dir.path(), stored(backup_over_plain_http({backup_token, other_token})));
     EXPECT_TRUE(noted(server, "口令文件里有 2 个 backup 口令，分不清归谁，已原样保留"))
         << ::testing::PrintToString(server.start_notes());
     EXPECT_EQ(Installation(server, backup_token).latest().status, 404);
     EXPECT_EQ(Installation(server, other_token).latest().status, 404);
     EXPECT_TRUE(fs::exists(old_folder / "20260101T000000000Z-old.json"));
   }
-  ServerProcess server(m_dir.path(), plain_http());
+  ServerProcess server(m_dir.path(), stored(plain_http()));
   EXPECT_TRUE(noted(server, "已移入唯一 backup 口令的空间")) << ::testing::PrintToString(server.start_notes());
   EXPECT_EQ(Installation(server, backup_token).latest().body, upload_body("old", 500));
   EXPECT_FALSE(fs::exists(m_dir.path() / "data/backup/v1.1.0")) << "nothing is left in the shared layout";
-  EXPECT_EQ(stored_in_space(m_dir.path(), backup_token), 1u);
+  EXPECT_EQ(stored_in_space(backup_token), 1u);
 }
 
-TEST_F(ServerTest, AnUploadPastTheByteLimitIs507AndNothingIsLost) {
-  ServerProcess server(m_dir.path(), backup_over_plain_http({backup_token}, R"("max_space_bytes":1048576)"));
+TEST_P(ServerTest, AnUploadPastTheByteLimitIs507AndNothingIsLost) {
+  ServerProcess server(m_dir.path(), stored(backup_over_plain_http({backup_token}, R"("max_space_bytes":1048576)")));
   Installation installation(server, backup_token);
   ASSERT_EQ(installation.upload("one", upload_body("one", 400 * 1024)).status, 200);
   ASSERT_EQ(installation.upload("two", upload_body("two", 400 * 1024)).status, 200);
@@ -285,11 +301,11 @@ TEST_F(ServerTest, AnUploadPastTheByteLimitIs507AndNothingIsLost) {
   EXPECT_EQ(refused.status, 507);
   EXPECT_EQ(field(refused.body, "/error"), "备份空间已满（最多 1 MB），这次没有保存；已有的备份都还在");
   EXPECT_EQ(installation.latest().body, upload_body("two", 400 * 1024));
-  EXPECT_EQ(stored_in_space(m_dir.path(), backup_token), 2u);
+  EXPECT_EQ(stored_in_space(backup_token), 2u);
 }
 
-TEST_F(ServerTest, PlainHttpIsNotSpokenOnTheTlsPort) {
-  ServerProcess server(m_dir.path());
+TEST_P(ServerTest, PlainHttpIsNotSpokenOnTheTlsPort) {
+  ServerProcess server(m_dir.path(), stored());
   HttpClient plain(server.port(), "");
   EXPECT_EQ(plain.send("GET", "/").status, 0);
   HttpClient trusting_nothing(server.port(), m_dir.path() / "tokens.txt");
@@ -298,8 +314,8 @@ TEST_F(ServerTest, PlainHttpIsNotSpokenOnTheTlsPort) {
   EXPECT_EQ(tls.send("GET", "/").status, 200);
 }
 
-TEST_F(ServerTest, AnOversizedBodyIsRefusedWithoutTheServerGrowing) {
-  ServerProcess server(m_dir.path());
+TEST_P(ServerTest, AnOversizedBodyIsRefusedWithoutTheServerGrowing) {
+  ServerProcess server(m_dir.path(), stored());
   HttpClient client(server.port(), server.ca_file());
   auto headers = upload_headers("big");
   headers.push_back({"Content-Length", std::to_string(200ull * 1024 * 1024)});
@@ -333,13 +349,13 @@ TEST_F(ServerTest, AnOversizedBodyIsRefusedWithoutTheServerGrowing) {
   EXPECT_EQ(HttpClient(server.port(), server.ca_file()).send("GET", "/").status, 200) << "still serving";
 }
 
-TEST_F(ServerTest, MemoryOfReadBodiesIsGivenBack) {
+TEST_P(ServerTest, MemoryOfReadBodiesIsGivenBack) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine";
 #endif
   ServerOptions plain;
   plain.tls = false;
-  ServerProcess server(m_dir.path(), plain);
+  ServerProcess server(m_dir.path(), stored(plain));
   HttpClient(server.port(), "").send("POST", "/lanxip-backup/upload/v1.1.0/pc", upload_headers("warm"), "[]");
   const long before = server.resident_kib();
   // Bodies read whole: one refused after reading (not JSON), one stored (14 MB, 20,000 records).
@@ -363,7 +379,7 @@ TEST_F(ServerTest, MemoryOfReadBodiesIsGivenBack) {
   EXPECT_LT(after - before, 20 * 1024) << "resident memory grew from " << before << " to " << after << " KiB";
 }
 
-TEST_F(ServerTest, CheckingValidBodiesStaysWithinTheBodyBudget) {
+TEST_P(FolderServerTest, CheckingValidBodiesStaysWithinTheBodyBudget) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine";
 #endif
@@ -408,8 +424,8 @@ TEST_F(ServerTest, CheckingValidBodiesStaysWithinTheBodyBudget) {
   EXPECT_LT(peak_mb, 1.6 * budget_mb + 20) << "peak resident memory " << peak_mb << " MB";
 }
 
-TEST_F(ServerTest, AKillDuringUploadsLeavesOnlyCompleteFiles) {
-  auto server = std::make_unique<ServerProcess>(m_dir.path());
+TEST_P(ServerTest, AKillDuringUploadsLeavesOnlyCompleteFiles) {
+  auto server = std::make_unique<ServerProcess>(m_dir.path(), stored());
   std::atomic<bool> go{true};
   std::atomic<int> answered{0};
   std::vector<std::thread> uploaders;
@@ -431,21 +447,21 @@ TEST_F(ServerTest, AKillDuringUploadsLeavesOnlyCompleteFiles) {
   go = false;
   for (auto& uploader : uploaders) uploader.join();
 
-  const fs::path folder = m_dir.path() / "data/backup/spaces" / token_name(backup_token) / "v1.1.0/pc";
-  int complete = 0;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string name = entry.path().filename();
-    if (name.front() == '.') continue;  // a temporary, never listed
+  const auto names = m_storage.uploads(backup_token);
+  for (const auto& name : names) {
     const std::string id = name.substr(20, name.size() - 25);
-    EXPECT_EQ(read_bytes(entry.path()), upload_body(id, 1024 * 1024)) << name << " is torn";
-    ++complete;
+    EXPECT_EQ(m_storage.upload_bytes(backup_token, "v1.1.0/pc", name), upload_body(id, 1024 * 1024))
+        << name << " is torn";
   }
-  EXPECT_GE(complete, 12);
-  EXPECT_LE(complete, 30);
+  EXPECT_GE(names.size(), 12u);
+  EXPECT_LE(names.size(), 30u);
 
-  ServerProcess restarted(m_dir.path());
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    EXPECT_NE(entry.path().filename().string().front(), '.') << "temporaries are cleared at start";
+  ServerProcess restarted(m_dir.path(), stored());
+  const fs::path folder = m_dir.path() / "data/backup/spaces" / token_name(backup_token) / "v1.1.0/pc";
+  if (m_storage.is_folder()) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      EXPECT_NE(entry.path().filename().string().front(), '.') << "temporaries are cleared at start";
+    }
   }
   const auto latest = HttpClient(restarted.port(), restarted.ca_file())
                           .send("GET", std::string("/lanxip-backup/latest/v1.1.0/pc?token=") + backup_token);
@@ -453,8 +469,8 @@ TEST_F(ServerTest, AKillDuringUploadsLeavesOnlyCompleteFiles) {
   EXPECT_TRUE(json::is_valid_json(latest.body));
 }
 
-TEST_F(ServerTest, SigtermStopsItCleanly) {
-  ServerProcess server(m_dir.path());
+TEST_P(ServerTest, SigtermStopsItCleanly) {
+  ServerProcess server(m_dir.path(), stored());
   std::vector<std::unique_ptr<Editor>> idle;
   for (int n = 0; n < 5; ++n) {
     idle.push_back(std::make_unique<Editor>(server, "e#" + std::to_string(n)));
@@ -465,8 +481,8 @@ TEST_F(ServerTest, SigtermStopsItCleanly) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "idle connections do not hold up the stop";
 }
 
-TEST_F(ServerTest, HeaderLimitsAndTimeOuts) {
-  ServerProcess server(m_dir.path(), plain_http(R"("limits":{"header_seconds":1})"));
+TEST_P(ServerTest, HeaderLimitsAndTimeOuts) {
+  ServerProcess server(m_dir.path(), stored(plain_http(R"("limits":{"header_seconds":1})")));
   const auto huge = HttpClient(server.port(), "").send("GET", "/", {{"X-Padding", std::string(20 * 1024, 'x')}});
   EXPECT_EQ(huge.status, 431);
   EXPECT_EQ(field(huge.body, "/error"), "请求头太大");
@@ -508,7 +524,7 @@ std::string status_line(boost::asio::ip::tcp::socket& socket, const std::string&
   return reply.substr(0, reply.find("\r\n"));
 }
 
-TEST_F(ServerTest, TheTlsHandshakeSpendsOfTheFirstHeadsTime) {
+TEST_P(FolderServerTest, TheTlsHandshakeSpendsOfTheFirstHeadsTime) {
   ServerOptions options;
   options.extra_config = R"("limits":{"header_seconds":2})";
   ServerProcess server(m_dir.path(), options);
@@ -531,7 +547,7 @@ TEST_F(ServerTest, TheTlsHandshakeSpendsOfTheFirstHeadsTime) {
   EXPECT_LT(waited, 3s) << "the head got a time-out of its own after the handshake";
 }
 
-TEST_F(ServerTest, TheHostFieldIsRequiredOnceInHttp11) {
+TEST_P(FolderServerTest, TheHostFieldIsRequiredOnceInHttp11) {
   ServerProcess server(m_dir.path(), plain_http());
   boost::asio::io_context io;
   const std::pair<const char*, const char*> cases[] = {
@@ -546,7 +562,7 @@ TEST_F(ServerTest, TheHostFieldIsRequiredOnceInHttp11) {
   }
 }
 
-TEST_F(ServerTest, SlowClientsOfOneAddressLeaveRoomForAnother) {
+TEST_P(FolderServerTest, SlowClientsOfOneAddressLeaveRoomForAnother) {
   ServerProcess server(m_dir.path(), plain_http(R"("limits":{"connections":64,"connections_per_address":16})"));
   boost::asio::io_context io;
   // A hundred connections from one address that never finish their head.
@@ -563,8 +579,8 @@ TEST_F(ServerTest, SlowClientsOfOneAddressLeaveRoomForAnother) {
       << "the slow address has used its share";
 }
 
-TEST_F(ServerTest, TheConnectionCapClosesConnectionsBeyondIt) {
-  ServerProcess server(m_dir.path(), plain_http(R"("limits":{"connections":2})"));
+TEST_P(ServerTest, TheConnectionCapClosesConnectionsBeyondIt) {
+  ServerProcess server(m_dir.path(), stored(plain_http(R"("limits":{"connections":2})")));
   Editor a(server, "a#1");
   Editor b(server, "b#2");
   Editor c(server, "c#3");

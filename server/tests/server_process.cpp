@@ -32,7 +32,8 @@ ServerProcess::ServerProcess(const fs::path& folder, ServerOptions options) : m_
          << R"("data_dir":"data","token_file":"tokens.txt","allowed_origins":["https://app.example"],)"
          << R"("backup":{"enabled":true)" << (options.backup_config.empty() ? "" : "," + options.backup_config)
          << R"(},"editing":{"enabled":true,"static_dir":"static","lease_seconds":)" << options.lease_seconds << "}"
-         << (options.extra_config.empty() ? "" : "," + options.extra_config) << "}";
+         << (options.extra_config.empty() ? "" : "," + options.extra_config)
+         << (options.storage.empty() ? "" : "," + options.storage) << "}";
   config.close();
 
   int out[2];

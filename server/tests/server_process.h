@@ -18,6 +18,7 @@ struct ServerOptions {
   std::string extra_config;   ///< more top-level members, e.g. R"("limits":{"connections":4})"
   std::string backup_config;  ///< more members of "backup", e.g. R"("max_versions":2)"
   std::vector<std::string> backup_tokens{backup_token};
+  std::string storage;  ///< a "storage" member, e.g. R"("storage":{"kind":"postgresql",…})"; empty: the folder
 };
 
 class ServerProcess {

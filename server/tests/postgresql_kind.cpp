@@ -1,0 +1,7 @@
+#include "storage_under_test.h"
+
+namespace lanxi::server::testing {
+
+std::vector<StorageKind> kinds_under_test() { return {StorageKind::postgresql}; }
+
+}  // namespace lanxi::server::testing
