@@ -130,3 +130,20 @@ test("each theme's paper is a tile of its own size painted over the background, 
     ["pu", "44px 44px", "44px 44px", false],
   ]);
 });
+
+test("digits and Latin letters are drawn in the face of the Chinese beside them", async ({ page }) => {
+  await page.goto("/");
+  await expect(page.locator(".list-group-count").first()).toBeVisible();
+  const session = await page.context().newCDPSession(page);
+  await session.send("DOM.enable");
+  await session.send("CSS.enable");
+  const { root } = await session.send("DOM.getDocument");
+  const faces = async (selector: string) => {
+    const { nodeId } = await session.send("DOM.querySelector", { nodeId: root.nodeId, selector });
+    const { fonts } = await session.send("CSS.getPlatformFontsForNode", { nodeId });
+    return fonts.map((font) => font.familyName);
+  };
+  // "34 条" in a group's heading, and the count in a kind's chip.
+  expect(await faces(".list-group-count")).toEqual(["Noto Sans CJK SC"]);
+  expect(await faces(".kind-chip-count")).toEqual(["Noto Sans CJK SC"]);
+});
