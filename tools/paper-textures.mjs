@@ -46,6 +46,8 @@ async function drawBlended(page, { background, image, size, blend, opacity }) {
           mix-blend-mode: ${blend}; opacity: ${opacity}; }
   </style><div></div>`);
   const png = await page.screenshot({ clip: { x: 0, y: 0, width: size, height: size } });
+  // Runs in the page, where these are the browser's own.
+  /* global createImageBitmap, fetch, OffscreenCanvas */
   return page.evaluate(async (base64) => {
     const picture = await createImageBitmap(await (await fetch(`data:image/png;base64,${base64}`)).blob());
     const canvas = new OffscreenCanvas(picture.width, picture.height);

@@ -2,6 +2,7 @@
 // the straight-alpha pixels that, painted over a flat background, give the pixels
 // a blended layer gave over it, and a PNG file of them.
 
+import { Buffer } from "node:buffer";
 import { crc32, deflateSync } from "node:zlib";
 
 /**
@@ -51,4 +52,3 @@ export function pngFile(width, height, rgba) {
     chunk("IEND", Buffer.alloc(0)),
   ]);
 }
-

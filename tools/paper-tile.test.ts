@@ -11,8 +11,8 @@ function paintedOver(background: string, tile: Buffer): number[] {
   const base = channels(background);
   const shown: number[] = [];
   for (let at = 0; at < tile.length; at += 4) {
-    const alpha = tile[at + 3] / 255;
-    for (let channel = 0; channel < 3; channel += 1) shown.push(tile[at + channel] * alpha + base[channel] * (1 - alpha));
+    const alpha = tile.readUInt8(at + 3) / 255;
+    base.forEach((under, channel) => shown.push(tile.readUInt8(at + channel) * alpha + under * (1 - alpha)));
   }
   return shown;
 }
@@ -27,7 +27,7 @@ describe("the paper tile", () => {
     ["#eae2d2", [0, 255, 128]],
   ])("painted over %s it gives back the blended pixel %j", (background, pixel) => {
     const shown = paintedOver(background, tileOver(background, pixel));
-    shown.forEach((value, channel) => expect(Math.abs(value - pixel[channel])).toBeLessThanOrEqual(0.5));
+    shown.forEach((value, channel) => expect(Math.abs(value - (pixel[channel] ?? NaN))).toBeLessThanOrEqual(0.5));
   });
 
   test("gives back any blended pixel over any background within half a level", () => {
@@ -36,7 +36,7 @@ describe("the paper tile", () => {
     fc.assert(
       fc.property(hex, fc.tuple(colour, colour, colour), (background, pixel) => {
         const shown = paintedOver(background, tileOver(background, pixel));
-        return shown.every((value, channel) => Math.abs(value - pixel[channel]) <= 0.5);
+        return shown.every((value, channel) => Math.abs(value - (pixel[channel] ?? NaN)) <= 0.5);
       }),
     );
   });

@@ -117,7 +117,7 @@ test("each theme's paper is a tile of its own size painted over the background, 
       const blended = [...document.querySelectorAll("*")].some((element) =>
         ["", "::before", "::after"].some((part) => getComputedStyle(element, part || null).mixBlendMode !== "normal"),
       );
-      return [theme, `${tile.naturalWidth}px ${tile.naturalHeight}px`, body.backgroundSize.split(",")[0].trim(), blended];
+      return [theme, `${tile.naturalWidth}px ${tile.naturalHeight}px`, body.backgroundSize.split(",")[0]?.trim(), blended];
     };
     const answers = [];
     for (const theme of ["shouhui", "jin", "zhi", "pu"]) answers.push(await read(theme));
