@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useMemo, useState } from "preact/hooks";
-import { deleteRecord, listLiveRecords } from "../../data/records";
+import { deleteRecord, readLiveRecordsInOrder } from "../../data/records";
 import { tagNameMap } from "../../data/tags";
 import { exportNotebook } from "../../exchange/ui/exportFile";
 import { ReferencePage } from "../../kb/ui/ReferencePage";
@@ -42,7 +42,7 @@ import "./WorkspacePage.css";
 
 /** The live records and the tag names, read together and replaced together. */
 async function readNotebook() {
-  const [records, tagNames] = await Promise.all([listLiveRecords(), tagNameMap()]);
+  const [records, tagNames] = await Promise.all([readLiveRecordsInOrder(), tagNameMap()]);
   const list = prepareRecordList(records);
   const byId = new Map<string, ListEntry>(list.entries.map((entry) => [entry.record.id, entry]));
   return { list, tagNames, byId, firstByNumber: firstRecordByNumber(list) };
