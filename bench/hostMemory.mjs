@@ -1,5 +1,5 @@
 // The desktop host's memory after a very large save followed by a small one: the
-// private memory of the host's own process (where the bridge keeps the last long
+// private dirty memory of the host's own process (where the bridge keeps the last long
 // text) settled at start, after a 100 MB save, and after a small save that follows
 // it. The host should come back to within 20 MB of where it settled.
 //
@@ -28,12 +28,12 @@ function hostProcess(dataHome) {
   throw new Error("找不到主程序的进程");
 }
 
-/** Private memory in kB (what no other process shares), read until two readings half a second apart agree within 1 %. */
+/** Private dirty memory in kB (what the process itself wrote, which no other program moves), read until two readings half a second apart agree within 1 %. */
 async function settledPrivate(pid) {
   const read = () =>
     readFileSync(`/proc/${pid}/smaps_rollup`, "utf8")
       .split("\n")
-      .filter((line) => /^Private_(Clean|Dirty):/.test(line))
+      .filter((line) => /^Private_Dirty:/.test(line))
       .reduce((sum, line) => sum + Number(line.split(/\s+/)[1]), 0);
   let previous = read();
   for (let tries = 0; tries < 20; tries += 1) {
@@ -71,7 +71,7 @@ try {
   if (typeof small !== "number") throw new Error(String(small));
   const afterSmall = await settledPrivate(pid);
   const above = (afterSmall - settled) / MiB;
-  console.log("host memory (private memory of the host's own process, settled):");
+  console.log("host memory (private dirty memory of the host's own process, settled):");
   console.log(
     `  at start ${(settled / MiB).toFixed(1)} MiB, after a ${(large / 2 ** 20).toFixed(0)} M-unit save ${(afterLarge / MiB).toFixed(1)} MiB, after a ${(small / 2 ** 20).toFixed(1)} M-unit save that follows ${(afterSmall / MiB).toFixed(1)} MiB`,
   );

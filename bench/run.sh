@@ -20,8 +20,10 @@ echo "== one change of a 5 MB notebook from the page, in the desktop host, again
 LANXI_HOST_BUILD=$build/host on_display node bench/desktopSave.mjs | grep -E "^(save|  )"
 
 # The memory in kB of a program's own processes (the process and all its descendants:
-# the web and network processes): "<PSS> <private>", private being what no other
-# process shares, which other programs sharing the libraries cannot move.
+# the web and network processes): "<PSS> <private dirty>". Other programs move PSS
+# (they share the libraries and the font files) and even private clean pages (a
+# file page is private only while no one else maps it); the dirty private pages
+# are what the program itself wrote, which nothing else moves.
 memory_of() {
   local pids=$1 next all=$1 pss=0 private=0 p
   while next=$(for p in $pids; do pgrep -P "$p"; done) && [[ -n $next ]]; do
@@ -29,7 +31,7 @@ memory_of() {
     pids=$next
   done
   for p in $all; do
-    read -r a b < <(awk '/^Pss:/ {pss = $2} /^Private_(Clean|Dirty):/ {private += $2} END {print pss + 0, private + 0}' \
+    read -r a b < <(awk '/^Pss:/ {pss = $2} /^Private_Dirty:/ {private += $2} END {print pss + 0, private + 0}' \
       "/proc/$p/smaps_rollup" 2>/dev/null || echo "0 0")
     pss=$((pss + a))
     private=$((private + b))
@@ -38,7 +40,7 @@ memory_of() {
 }
 
 # One start with data home $1: prints "<ms from process start to the first frame as
-# the window drew it> <PSS kB> <private kB> once settled". Settled: at least 3 s after
+# the window drew it> <PSS kB> <private dirty kB> once settled". Settled: at least 3 s after
 # that frame (the backup is scheduled 3 s after start), then until two PSS readings
 # half a second apart differ by less than 1 %.
 measure() {
@@ -76,7 +78,7 @@ prepare() {
 }
 
 # Every round starts each of the four once, in an order that turns round by round,
-# and prints "<round> <label> <ms> <PSS kB> <private kB>" for each.
+# and prints "<round> <label> <ms> <PSS kB> <private dirty kB>" for each.
 rounds() {
   local -A homes programs
   local labels=(bare host-empty host-5000 host-20000) round at label
@@ -100,7 +102,7 @@ echo "   ($runs rounds under Xvfb, each starting every program once on a used pr
 echo "   within each round: median (min–max). The host's notebooks also hold the 1,189 built-in records; its"
 echo "   frame is the workspace with its table's first page of rows, the bare window's a heading and a"
 echo "   paragraph in the same faces; the empty notebook, with no records at all, is what the page costs."
-echo "   Memory: PSS and private memory of the program's own processes)"
+echo "   Memory: PSS and private dirty memory of the program's own processes)"
 figures=$(xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- bash -c "
   $(declare -f memory_of measure prepare rounds); runs=$runs; build=$build
   rounds" 2>/dev/null)
@@ -123,14 +125,14 @@ echo "$figures" | awk '
   $1 ~ /^[0-9]+$/ && NF == 5 { value[$2, "ms", $1] = $3; value[$2, "pss", $1] = $4; value[$2, "private", $1] = $5; if ($1 + 0 > rounds) rounds = $1 + 0 }
   END {
     split("bare host-empty host-5000 host-20000", labels, " ")
-    for (l = 1; l <= 4; l++) printf "%s: first frame %d ms, PSS %.1f MiB, private %.1f MiB (medians)\n", labels[l], middle(labels[l], "ms"), middle(labels[l], "pss") / 1024, middle(labels[l], "private") / 1024
+    for (l = 1; l <= 4; l++) printf "%s: first frame %d ms, PSS %.1f MiB, private dirty %.1f MiB (medians)\n", labels[l], middle(labels[l], "ms"), middle(labels[l], "pss") / 1024, middle(labels[l], "private") / 1024
     pair("first frame, empty notebook / bare window", "host-empty", "bare", "ms", 1.30)
     pair("first frame, 5,000 records / empty notebook", "host-5000", "host-empty", "ms", 1.10)
     pair("first frame, 20,000 records / empty notebook", "host-20000", "host-empty", "ms", 1.25)
     pair("PSS, empty notebook / bare window", "host-empty", "bare", "pss", 1.15)
     pair("PSS, 5,000 records / empty notebook", "host-5000", "host-empty", "pss", 1.15)
-    pair("private memory, empty notebook / bare window", "host-empty", "bare", "private", "")
-    pair("private memory, 5,000 records / empty notebook", "host-5000", "host-empty", "private", "")
+    pair("private dirty memory, empty notebook / bare window", "host-empty", "bare", "private", "")
+    pair("private dirty memory, 5,000 records / empty notebook", "host-5000", "host-empty", "private", "")
   }'
 
 echo "== the record layer: export against the document alone, search against its budget =="

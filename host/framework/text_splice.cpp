@@ -133,6 +133,8 @@ Result<std::optional<std::string>> received_text(KeptText& kept, SentBody body, 
       drop();
       return std::optional<std::string>();
     }
+    // A change that left a large text small lets the large buffer go: a string never shrinks by itself.
+    if (kept.bytes.capacity() > 2 * kept.bytes.size() + (size_t{1} << 20)) kept.bytes.shrink_to_fit();
     text = padded_copy(kept.bytes, spare);
   } else {
     std::string(body.text).swap(kept.bytes);

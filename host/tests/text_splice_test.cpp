@@ -163,6 +163,14 @@ TEST(TextSplice, TheKeptTextFollowsEachBody) {
   EXPECT_EQ(*text.value(), "small");
   EXPECT_TRUE(kept.id.empty());
   EXPECT_LT(kept.bytes.capacity(), 1u << 10);
+  // A large kept text changed into a small one keeps only the small one's size.
+  kept = kept_after(std::string(1 << 22, 'a'));
+  const std::string shrink = "0,1,1";  // all but the last unit go
+  text =
+      received_text(kept, {.text = "", .base = kept.id.c_str(), .splices = shrink.c_str(), .keep = true}, 0, kept_as);
+  ASSERT_TRUE(text && text.value());
+  EXPECT_EQ(*text.value(), "a");
+  EXPECT_LT(kept.bytes.capacity(), 1u << 10);
   // A large kept text replaced by a smaller one keeps only the smaller one's size.
   kept = kept_after(std::string(1 << 20, 'a'));
   text = received_text(kept, {.text = std::string(1000, 'b'), .keep = true}, 0, kept_as);
