@@ -1,11 +1,5 @@
-import { ImportWizard } from "../../exchange/ui/ImportWizard";
-import { ReferencePage } from "../../kb/ui/ReferencePage";
-import { PredictionsPage } from "../../lottery/ui/PredictionsPage";
-import { NumbersPage } from "../../lottery/ui/NumbersPage";
-import { ComposePage } from "../pages/ComposePage";
+import { ComposePage, ImportWizard, NumbersPage, PredictionsPage, RecordPage, ReferencePage, SettingsPage } from "../pages/laterPages";
 import { ListPage } from "../pages/ListPage";
-import { RecordPage } from "../pages/RecordPage";
-import { SettingsPage } from "../pages/SettingsPage";
 import { routeAddress, type Route } from "../routes";
 
 /**

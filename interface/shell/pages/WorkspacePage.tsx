@@ -2,9 +2,6 @@ import { useCallback, useEffect, useMemo, useState } from "preact/hooks";
 import { deleteRecord, readLiveRecordsInOrder } from "../../data/records";
 import { tagNameMap } from "../../data/tags";
 import { exportNotebook } from "../../exchange/ui/exportFile";
-import { ReferencePage } from "../../kb/ui/ReferencePage";
-import { NumbersPage } from "../../lottery/ui/NumbersPage";
-import { PredictionsPage } from "../../lottery/ui/PredictionsPage";
 import { openPredictionLevels } from "../../lottery/ui/usePredictionLevels";
 import { hostBridge } from "../../platform/hostBridge";
 import { useDialog } from "../components/DialogProvider";
@@ -32,7 +29,7 @@ import {
   type WorkspaceSection,
   type WorkspaceState,
 } from "../workspaceTable";
-import { SettingsPage } from "./SettingsPage";
+import { NumbersPage, PredictionsPage, ReferencePage, SettingsPage } from "./laterPages";
 import { DataSection } from "./workspace/DataSection";
 import { ComposeOverlay, ImportOverlay } from "./workspace/Overlays";
 import { RecordDrawer } from "./workspace/RecordDrawer";
