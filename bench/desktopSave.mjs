@@ -1,8 +1,11 @@
 // One change of a 5 MB notebook in the desktop host, from the page until
 // save_store has answered, against the disk floor for the same bytes on the same
 // disk (write, full sync, rename, directory sync) measured between the page's
-// rounds. "change" is the desktop back end's put (the document serialised and
-// sent); "invoke" is the bridge call alone, again and again with a text made beforehand.
+// rounds. "append" is the desktop back end's put of a new record, "edit" its put of
+// the oldest record changed (the document serialised and sent as its changes);
+// "invoke" is the bridge call alone, again and again with a text made beforehand.
+// Each change is paired with the floor timed right after it, and the ratios of
+// the pairs are reported (min, median, max).
 //
 //   LANXI_HOST_BUILD=build/host/host xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- node bench/desktopSave.mjs
 import { closeSync, fsyncSync, mkdtempSync, openSync, readFileSync, renameSync, rmSync, writeSync } from "node:fs";
@@ -53,6 +56,7 @@ const setUp = `const done = arguments[arguments.length - 1];
     const store = new window.desktopStore.DesktopDocumentStore(window.lanxiHost);
     store.ensureLoaded().then((document) => {
       window.benchStore = store;
+      window.benchOldest = document.records[0];
       window.benchJson = JSON.stringify(document);
       done(window.benchJson.length);
     }, (error) => done("failed: " + error.message));
@@ -63,6 +67,11 @@ const change = `const [index, done] = arguments;
   const record = { id: "rec.bench" + index, content: "测一次保存", source: null, shu: index % 101, occurred_at: null,
     occurred_precision: "day", derivation: null, tag_ids: [], symbol_ids: [], gua_ids: [],
     created_at: new Date().toISOString(), updated_at: new Date().toISOString(), deleted_at: null };
+  const start = performance.now();
+  window.benchStore.put(record).then(() => done(performance.now() - start), (error) => done("failed: " + error.message));`;
+
+const edit = `const [index, done] = arguments;
+  const record = { ...window.benchOldest, content: window.benchOldest.content + index, updated_at: new Date().toISOString() };
   const start = performance.now();
   window.benchStore.put(record).then(() => done(performance.now() - start), (error) => done("failed: " + error.message));`;
 
@@ -82,33 +91,53 @@ try {
   const characters = await host.run(setUp);
   if (typeof characters !== "number") throw new Error(String(characters));
   const bytes = readFileSync(join(folder, "store.json"));
-  const figures = { change: [], invoke: [], floor: [] };
-  const keep = (name, time, round) => {
-    if (typeof time !== "number") throw new Error(`${name}: ${time}`);
-    if (round > 0) figures[name].push(time);
+  const figures = { append: [], edit: [], invoke: [], floor: [], appendRatio: [], editRatio: [] };
+  const time = (name, value) => {
+    if (typeof value !== "number") throw new Error(`${name}: ${value}`);
+    return value;
   };
-  // Changes follow one another as the page makes them, each with the floor beside it.
-  // Each save deletes the backup it replaced just after it answers: a pause lets
-  // that land, so the floor is never timed beside the host's disk work.
+  // Changes follow one another as the page makes them, each with the floor beside it;
+  // a pause lets the disk settle, so the floor is never timed beside the host's disk work.
   for (let round = 0; round <= runs; round += 1) {
-    keep("change", await host.run(change, round), round);
-    await pause(30);
-    keep("floor", replaceDurably(folder, bytes), round);
-    await pause(30);
+    const pairs = [];
+    // Each kind goes first in every other round, so that neither always follows the other's disk work.
+    const kinds = [
+      ["append", change],
+      ["edit", edit],
+    ];
+    for (const [name, script] of round % 2 === 0 ? kinds : kinds.reverse()) {
+      const changed = time(name, await host.run(script, round));
+      await pause(30);
+      const floor = replaceDurably(folder, bytes);
+      await pause(30);
+      pairs.push([name, changed, floor]);
+    }
+    if (round === 0) continue;
+    for (const [name, changed, floor] of pairs) {
+      figures[name].push(changed);
+      figures.floor.push(floor);
+      figures[`${name}Ratio`].push(changed / floor);
+    }
   }
   for (let round = 0; round <= runs; round += 1) {
-    keep("invoke", await host.run(invoke), round);
+    const invoked = time("invoke", await host.run(invoke));
+    if (round > 0) figures.invoke.push(invoked);
     await pause(30);
   }
-  const [changeMs, invokeMs, floorMs] = [median(figures.change), median(figures.invoke), median(figures.floor)];
-  const target = 1.5 * floorMs + 5;
+  const spread = (values) => {
+    const sorted = [...values].sort((a, b) => a - b);
+    return `${median(values).toFixed(2)} (min ${sorted[0].toFixed(2)}, max ${sorted.at(-1).toFixed(2)})`;
+  };
   console.log(
-    `save from the page, ${(bytes.length / 2 ** 20).toFixed(1)} MB notebook (${count} records and the built-in ones), medians of ${runs} rounds, each change beside a floor:`,
+    `save from the page, ${(bytes.length / 2 ** 20).toFixed(1)} MB notebook (${count} records and the built-in ones), medians of ${runs} rounds, each change paired with a floor:`,
   );
-  console.log(`  change until save_store answered ${changeMs.toFixed(1)} ms, invoke alone ${invokeMs.toFixed(1)} ms, disk floor ${floorMs.toFixed(1)} ms`);
   console.log(
-    `  ratio change/floor ${(changeMs / floorMs).toFixed(2)} (target ≤ 1.5 × floor + 5 ms = ${target.toFixed(1)} ms: ${changeMs <= target ? "met" : "not met"})`,
+    `  append ${median(figures.append).toFixed(1)} ms, edit of the oldest record ${median(figures.edit).toFixed(1)} ms, invoke alone ${median(figures.invoke).toFixed(1)} ms, disk floor ${median(figures.floor).toFixed(1)} ms`,
   );
+  for (const name of ["append", "edit"]) {
+    const ratio = median(figures[`${name}Ratio`]);
+    console.log(`  ratio ${name}/floor ${spread(figures[`${name}Ratio`])} (target ≤ 1.5: ${ratio <= 1.5 ? "met" : "not met"})`);
+  }
 } finally {
   await host.close();
   rmSync(dataHome, { recursive: true, force: true });

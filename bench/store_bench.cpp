@@ -69,7 +69,7 @@ double median(std::vector<double> values) {
 }
 
 /// Saves and floors alternate, so both see the same disk and the same load;
-/// prints the medians and their ratio.
+/// prints the medians and the ratio of each round's pair.
 void compare_save_with_floor(size_t megabytes, int rounds) {
   // With the check's padding behind it, as the bridge hands a request body over.
   std::string bytes = notebook(megabytes << 20);
@@ -85,14 +85,16 @@ void compare_save_with_floor(size_t megabytes, int rounds) {
     saves.push_back(elapsed_ms([&] {
       if (!lanxi::store::save_store(app, bytes, spare)) std::abort();
     }));
-    // The save deletes the backup it replaced just after it answers; let that land
-    // before the next floor, so neither is timed with the other's disk work.
+    // The disk's own write-back of either lands before the next round's timing.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  const double save = median(saves);
-  const double floor = median(floors);
-  std::printf("%zu MB: save_store %.2f ms, floor %.2f ms, ratio %.2f (medians of %d alternating rounds)\n", megabytes,
-              save, floor, save / floor, rounds);
+  std::vector<double> ratios;
+  for (size_t round = 0; round < saves.size(); ++round) ratios.push_back(saves[round] / floors[round]);
+  std::sort(ratios.begin(), ratios.end());
+  std::printf(
+      "%zu MB: save_store %.2f ms, floor %.2f ms, ratio %.2f (paired per round: min %.2f, max %.2f; medians of %d "
+      "alternating rounds)\n",
+      megabytes, median(saves), median(floors), median(ratios), ratios.front(), ratios.back(), rounds);
 }
 
 void BM_IsValidJson(benchmark::State& state) {

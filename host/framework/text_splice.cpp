@@ -1,52 +1,24 @@
 #include "framework/text_splice.h"
 
-#include <cstdint>
-#include <cstring>
+#include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace lanxi::framework {
 namespace {
 
-constexpr uint64_t high_bits = 0x8080808080808080ULL;
+constexpr const char* mismatch = "调用内容与主程序留存的上一份对不上";
 
 bool continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 /// Code units of the character whose first byte this is: four-byte characters are surrogate pairs.
 size_t units_of(unsigned char lead) { return lead >= 0xF0 ? 2 : 1; }
 
-uint64_t word_at(std::string_view text, size_t at) {
-  uint64_t word = 0;
-  std::memcpy(&word, text.data() + at, sizeof word);
-  return word;
-}
-
-/// How many bytes of a word have their high bit set in `marks` (only high bits set):
-/// each becomes 1 in its byte, and the multiplication adds the bytes up in the top
-/// one. Without a population-count instruction in the baseline x86-64 target this
-/// is the fast way.
-size_t marked_bytes(uint64_t marks) { return static_cast<size_t>(((marks >> 7) * 0x0101010101010101ULL) >> 56); }
-
-/// The code units of the characters that begin in these eight bytes, all at once:
-/// one for each byte that is not a continuation byte (10xxxxxx), and one more for
-/// each lead of a four-byte character (11110xxx). Shifting left by k moves each
-/// byte's bit 7-k to its bit 7, within the byte.
-size_t units_beginning_in(uint64_t word) {
-  const uint64_t continuations = word & ~(word << 1) & high_bits;
-  const uint64_t four_byte_leads = word & (word << 1) & (word << 2) & (word << 3) & high_bits;
-  return 8 - marked_bytes(continuations) + marked_bytes(four_byte_leads);
-}
-
 /// The byte offset after the first `units` code units, or nullopt when that falls
 /// inside a character or past the end.
 std::optional<size_t> offset_after(std::string_view text, size_t units) {
   size_t at = 0;
   size_t counted = 0;
-  // Whole words while the boundary lies beyond them, then character by character.
-  for (size_t in_word = 0; at + 8 <= text.size(); at += 8, counted += in_word) {
-    in_word = units_beginning_in(word_at(text, at));
-    if (counted + in_word >= units) break;
-  }
-  while (at < text.size() && continuation(static_cast<unsigned char>(text[at]))) ++at;  // a character counted already
   while (counted < units) {
     if (at >= text.size()) return std::nullopt;
     counted += units_of(static_cast<unsigned char>(text[at]));
@@ -61,11 +33,6 @@ std::optional<size_t> offset_after(std::string_view text, size_t units) {
 std::optional<size_t> offset_before_last(std::string_view text, size_t units) {
   size_t at = text.size();
   size_t counted = 0;
-  // A character that begins in a word counts there; its continuation bytes may lie behind it.
-  for (size_t in_word = 0; at >= 8; at -= 8, counted += in_word) {
-    in_word = units_beginning_in(word_at(text, at - 8));
-    if (counted + in_word >= units) break;
-  }
   while (counted < units) {
     if (at == 0) return std::nullopt;
     do --at;
@@ -76,71 +43,107 @@ std::optional<size_t> offset_before_last(std::string_view text, size_t units) {
   return at;
 }
 
+/// The byte offset after the first `units` of a text `total` units long, found from
+/// the nearer end: a change near the end of a long text (a new record) walks only
+/// what follows it.
+std::optional<size_t> offset_of(std::string_view text, size_t total, size_t units) {
+  return units <= total / 2 ? offset_after(text, units) : offset_before_last(text, total - units);
+}
+
+/// One change made to the text; `middles` loses the middle it took.
+Status splice_one(std::string& kept, size_t& kept_units, const Splice& splice, std::string_view& middles) {
+  // Stated so that nothing wraps: the page's numbers may be any 64-bit values.
+  if (splice.start > kept_units || splice.end > kept_units - splice.start) return fail(mismatch);
+  if (splice.start > splice.units || splice.end > splice.units - splice.start) return fail(mismatch);
+  const auto middle_bytes = offset_after(middles, splice.units - splice.start - splice.end);
+  const auto head = offset_of(kept, kept_units, splice.start);
+  const auto tail = offset_of(kept, kept_units, kept_units - splice.end);
+  if (!middle_bytes || !head || !tail || *head > *tail) return fail(mismatch);
+  kept.replace(*head, *tail - *head, middles.substr(0, *middle_bytes));
+  middles.remove_prefix(*middle_bytes);
+  kept_units = splice.units;
+  return Done{};
+}
+
 }  // namespace
 
 size_t utf16_units(std::string_view text) {
   size_t units = 0;
-  size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) units += units_beginning_in(word_at(text, at));
-  for (; at < text.size(); ++at) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    if (!continuation(byte)) units += units_of(byte);
+  for (const char byte : text) {
+    const auto value = static_cast<unsigned char>(byte);
+    if (!continuation(value)) units += units_of(value);
   }
   return units;
 }
 
-namespace {
-
-/// Where the kept text's shared start ends and its shared end begins, in bytes.
-struct Bounds {
-  size_t head;
-  size_t tail;
-};
-
-Result<Bounds> splice_bounds(std::string_view kept, size_t kept_units, const Splice& splice, std::string_view middle) {
-  constexpr const char* mismatch = "调用内容与主程序留存的上一份对不上";
-  if (splice.start + splice.end > kept_units || splice.start + utf16_units(middle) + splice.end != splice.units) {
-    return fail(mismatch);
+Status splice_in_place(std::string& kept, size_t& kept_units, std::span<const Splice> splices,
+                       std::string_view middles) {
+  for (const Splice& splice : splices) {
+    if (auto done = splice_one(kept, kept_units, splice, middles); !done) return done;
   }
-  // Each boundary is found from the nearer end: a change near the end of a long
-  // text (a new record) walks only what follows it.
-  const auto after_first = [&](size_t units) {
-    return units <= kept_units / 2 ? offset_after(kept, units) : offset_before_last(kept, kept_units - units);
-  };
-  const auto head = after_first(splice.start);
-  const auto tail = after_first(kept_units - splice.end);
-  if (!head || !tail || *head > *tail) return fail(mismatch);
-  return Bounds{*head, *tail};
-}
-
-}  // namespace
-
-Result<std::string> splice_text(std::string_view kept, size_t kept_units, const Splice& splice, std::string_view middle,
-                                size_t spare) {
-  const auto bounds = splice_bounds(kept, kept_units, splice, middle);
-  if (!bounds) return bounds.failure();
-  std::string text;
-  const size_t size = bounds.value().head + middle.size() + (kept.size() - bounds.value().tail);
-  text.reserve(size + spare);
-  text.append(kept.substr(0, bounds.value().head)).append(middle).append(kept.substr(bounds.value().tail));
-  text.append(spare, '\0');
-  text.resize(size);  // the zeros stay in the buffer behind the text
-  return text;
-}
-
-Status splice_in_place(std::string& kept, size_t kept_units, const Splice& splice, std::string_view middle) {
-  const auto bounds = splice_bounds(kept, kept_units, splice, middle);
-  if (!bounds) return bounds.failure();
-  kept.replace(bounds.value().head, bounds.value().tail - bounds.value().head, middle);
+  if (!middles.empty()) return fail(mismatch);
   return Done{};
 }
 
+namespace {
+
+/// A copy of the text with `spare` zeroed bytes of capacity behind it.
 std::string padded_copy(std::string_view text, size_t spare) {
   std::string copy;
   copy.reserve(text.size() + spare);
   copy.append(text).append(spare, '\0');
   copy.resize(text.size());
   return copy;
+}
+
+}  // namespace
+
+std::optional<std::vector<Splice>> parse_splices(const char* text) {
+  std::vector<Splice> splices;
+  for (const char* at = text;; ++at) {
+    unsigned long long start = 0, end = 0, units = 0;
+    int read = 0;
+    if (std::sscanf(at, "%llu,%llu,%llu%n", &start, &end, &units, &read) != 3) return std::nullopt;
+    splices.push_back({start, end, units});
+    at += read;
+    if (*at == '\0') return splices;
+    if (*at != ';') return std::nullopt;
+  }
+}
+
+Result<std::optional<std::string>> received_text(KeptText& kept, SentBody body, size_t spare, std::string& kept_as) {
+  constexpr const char* malformed = "无效的调用：应为带参数的 POST 请求";
+  // Swapped out, not assigned: an assigned string keeps its buffer, and the buffer of a large text is what goes.
+  const auto drop = [&kept] {
+    kept.id.clear();
+    std::string().swap(kept.bytes);
+    kept.units = 0;
+  };
+  if (!body.keep && !body.base) {
+    drop();
+    return std::optional<std::string>(std::move(body.text));
+  }
+  std::string text;
+  if (body.base) {
+    if (kept.id.empty() || kept.id != body.base) return std::optional<std::string>();
+    const auto splices = body.splices ? parse_splices(body.splices) : std::nullopt;
+    if (!splices) return fail(malformed);
+    // The changes are made to the kept text itself, which then serves as the next base too.
+    if (!splice_in_place(kept.bytes, kept.units, *splices, body.text)) {
+      drop();
+      return std::optional<std::string>();
+    }
+    // A change that left a large text small lets the large buffer go: a string never shrinks by itself.
+    if (kept.bytes.capacity() > 2 * kept.bytes.size() + (size_t{1} << 20)) kept.bytes.shrink_to_fit();
+    text = padded_copy(kept.bytes, spare);
+  } else {
+    std::string(body.text).swap(kept.bytes);
+    kept.units = utf16_units(body.text);
+    text = std::move(body.text);
+  }
+  kept.id = std::to_string(++kept.count);
+  kept_as = kept.id;
+  return std::optional<std::string>(std::move(text));
 }
 
 }  // namespace lanxi::framework

@@ -1,37 +1,75 @@
 #pragma once
-// A long text rebuilt from the one sent before it: the page sends only what lies
-// between the start and the end the two texts share, counted in UTF-16 code units
-// as JavaScript counts them, and the host keeps the earlier text as UTF-8.
+// A long text rebuilt from the one sent before it: the page sends only what changed,
+// counted in UTF-16 code units as JavaScript counts them, and the host keeps the
+// earlier text as UTF-8.
+//
+// What the rebuilding relies on, and who sees to it:
+// - The kept text is well-formed UTF-8 (it came through the page's fetch, which
+//   writes a lone surrogate as U+FFFD, one unit for one unit), and its unit count
+//   is the length of the same text in the page: both sides count the same units.
+// - A change never starts or ends inside a surrogate pair: the page moves such a
+//   boundary off the pair. A boundary that still falls inside a character (or past
+//   the text) is refused, and the page then sends the whole text.
+// - Each change says how long the text is after it, so a change made to another
+//   text than the page believes is refused rather than applied.
 
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/result.h"
 
 namespace lanxi::framework {
 
-/// Where a change sits in the new text: its first `start` and last `end` code units
-/// are the kept text's, `units` is its whole length.
+/// One change of a text: its first `start` and last `end` code units stay, what lies
+/// between becomes the change's middle, and `units` is the text's length after it.
 struct Splice {
   size_t start = 0;
   size_t end = 0;
   size_t units = 0;
 };
 
-/// The new text as UTF-8: the kept text (`kept_units` code units long) with its
-/// first `start` and last `end` code units around `middle`. Fails when a boundary
-/// falls inside a character, the two parts overlap, or the result is not `units`
-/// long. `spare` bytes of zeroed capacity follow the text (for the JSON check's padding).
-/// @example splice_text("ab🐦cd", 6, {3, 1, 5}, "X", 0) gives "ab🐦Xd"
-Result<std::string> splice_text(std::string_view kept, size_t kept_units, const Splice& splice, std::string_view middle,
-                                size_t spare);
+/// Makes the changes to `kept` (`kept_units` code units long) one after another,
+/// where it lies, their middles taken in turn from `middles`; `kept_units` follows.
+/// Fails when a change does not fit the text it meets (its boundaries past the end,
+/// overlapping or inside a character, or its middle not as long as it says) or the
+/// middles are not used up; the kept text is then no base for a further change.
+/// @example splice_in_place(kept = "ab🐦cd", units = 6, {{3, 1, 5}}, "X") makes kept "ab🐦Xd", units 5
+Status splice_in_place(std::string& kept, size_t& kept_units, std::span<const Splice> splices,
+                       std::string_view middles);
 
-/// The same change made to the kept text where it lies, which stays as it was when
-/// the change does not fit it (the failures of splice_text).
-Status splice_in_place(std::string& kept, size_t kept_units, const Splice& splice, std::string_view middle);
+/// The changes as the page writes them, "start,end,units" each, separated by ";";
+/// nullopt when malformed. Each number is read as sscanf's "%llu" reads it, which
+/// takes "-1" for the largest value: the bounds checks must not wrap.
+std::optional<std::vector<Splice>> parse_splices(const char* text);
 
-/// A copy of the text with `spare` zeroed bytes of capacity behind it.
-std::string padded_copy(std::string_view text, size_t spare);
+/// The last long body that a page asked the host to keep, which the next one may
+/// be sent as changes of.
+struct KeptText {
+  std::string id;
+  std::string bytes;
+  size_t units = 0;  ///< its length in UTF-16 code units
+  unsigned long long count = 0;
+};
+
+/// A body as the page sent it: the whole text, or the middles of changes of the kept
+/// text `base` ("X-Lanxi-Base") as `splices` says ("X-Lanxi-Splice"); `keep`: the
+/// page keeps it as the base of its next body.
+struct SentBody {
+  std::string text;
+  const char* base = nullptr;
+  const char* splices = nullptr;
+  bool keep = false;
+};
+
+/// The whole text of a body, with `spare` zeroed bytes of capacity behind it (for
+/// the JSON check's padding), and the id it is now kept under (empty when it is
+/// not kept); nullopt when it must be sent whole: its base is no longer kept, or
+/// the changes do not fit the kept text (which is then dropped). A body the page
+/// does not keep ends the kept text too, and with it the memory of a large text.
+Result<std::optional<std::string>> received_text(KeptText& kept, SentBody body, size_t spare, std::string& kept_as);
 
 /// How many UTF-16 code units well-formed UTF-8 text holds.
 size_t utf16_units(std::string_view text);

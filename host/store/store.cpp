@@ -8,7 +8,6 @@
 #include <map>
 #include <mutex>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -189,37 +188,10 @@ Status keep_damaged(const fs::path& current, const fs::path& dir, const std::str
   return Done{};
 }
 
-/// The previous backup's name while it waits to be deleted. Deleting a file frees its
-/// blocks, milliseconds for a large notebook, so the save keeps the old backup here
-/// as it replaces it and deletes it once it has answered. Whatever this names is a
-/// replaced backup and never read.
-fs::path retired_path(const fs::path& backup) {
-  fs::path retired = backup;
-  retired += ".retired";
-  return retired;
-}
-
-/// Keeps the backup's blocks alive under the retired name, so the rename that replaces
-/// it frees nothing; without a second name the rename simply frees them itself.
-void retire(const fs::path& backup) {
-  const fs::path retired = retired_path(backup);
-  ::unlink(retired.c_str());  // left by a save that ended before deleting it
-  ::link(backup.c_str(), retired.c_str());
-}
-
-/// Deletes the retired backup off the save's path.
-void delete_retired(const fs::path& backup) {
-  std::thread([retired = retired_path(backup)] { ::unlink(retired.c_str()); }).detach();
-}
-
 Status back_up(const fs::path& current, const fs::path& backup, const std::optional<std::string>& current_text) {
   fs::path temp = backup;
   temp += ".tmp";
-  retire(backup);
-  if (auto error = fileio::snapshot_file(current, backup, temp, current_text)) {
-    delete_retired(backup);
-    return fail("备份旧数据失败：" + *error);
-  }
+  if (auto error = fileio::snapshot_file(current, backup, temp, current_text)) return fail("备份旧数据失败：" + *error);
   return Done{};
 }
 
@@ -281,7 +253,6 @@ Status save_store(const AppDataLocation& app, std::string_view json, size_t read
     if (auto status = keep_damaged(current.value(), dir.value(), *found.bytes); !status) return status;
   }
   const auto moved = fileio::move_into_place(temp, current.value());
-  if (found.state == CurrentFile::State::valid) delete_retired(backup.value());
   if (moved) {
     saved_files.forget(current.value());
     return fail(replace_message(*moved));

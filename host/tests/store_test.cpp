@@ -5,12 +5,10 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "json/json_check.h"
@@ -116,19 +114,15 @@ TEST_F(StoreTest, InvalidJsonIsRefusedWithLineAndColumnAndTouchesNothing) {
   EXPECT_FALSE(fs::exists(file("store.json.tmp")));
 }
 
-TEST_F(StoreTest, ReplacedBackupIsDeletedAfterTheSaveAndALeftOverOneIsHarmless) {
-  save_ok("[1]");
-  save_ok("[2]");
-  write_bytes(file("store.json.bak.retired"), "left by a save that ended early");
-  save_ok("[3]");
-  save_ok("[4]");
-  EXPECT_EQ(read_bytes(file("store.json")), "[4]");
-  EXPECT_EQ(read_bytes(file("store.json.bak")), "[3]");
-  // The replaced backup is deleted beside the save, a moment after it has answered.
-  for (int wait = 0; wait < 200 && fs::exists(file("store.json.bak.retired")); ++wait) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+TEST_F(StoreTest, SavesLeaveOnlyTheDataFileAndItsBackup) {
+  for (const char* text : {"[1]", "[2]", "[3]"}) save_ok(text);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(file("store.json").parent_path())) {
+    names.push_back(entry.path().filename().string());
   }
-  EXPECT_FALSE(fs::exists(file("store.json.bak.retired")));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"store.json", "store.json.bak"}));
+  EXPECT_EQ(read_bytes(file("store.json.bak")), "[2]");
 }
 
 TEST_F(StoreTest, DamagedDataFileIsReplacedButNeverBackedUp) {

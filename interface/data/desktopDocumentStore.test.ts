@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { DesktopDocumentStore } from "./desktopDocumentStore";
-import type { StoreDocument } from "./storeDocument";
+import { newStoreDocument, type StoreDocument } from "./storeDocument";
 import { FakeHost } from "../../tests/fixtures/fakeHost";
 import { storedRecord } from "../../tests/fixtures/records";
 
@@ -55,7 +55,9 @@ describe("DesktopDocumentStore loading", () => {
     const host = new FakeHost(JSON.stringify({ extra: 1, tags: [], records: [], version: 1, format: "lanxi-store" }));
     const store = new DesktopDocumentStore(host, () => NOW);
     await store.put(storedRecord({ id: "rec.a" }));
-    expect(Object.keys(JSON.parse(host.saved[0] as string))).toEqual(["format", "version", "records", "tags", "updated_at"]);
+    // Every member a new document has, in its order: a member added to the document but not to its written parts shows here.
+    expect(Object.keys(JSON.parse(host.saved[0] as string))).toEqual(Object.keys(newStoreDocument(NOW)));
+    expect(Object.keys(newStoreDocument(NOW))).toEqual(["format", "version", "records", "tags", "updated_at"]);
   });
 });
 

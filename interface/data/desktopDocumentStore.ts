@@ -238,7 +238,10 @@ class RecordBlocks {
  * The parts of the document's JSON text exactly as `JSON.stringify(document)` writes
  * it (its members in the order `newStoreDocument` gives them): the head, the
  * records' blocks between commas, the tail. A block that did not change is the same
- * text as at the last write, which the bridge sees without comparing it.
+ * text as at the last write, which the bridge sees without comparing it. Every
+ * member of `StoreDocument` is written here (the tests hold the text to
+ * `JSON.stringify`); the tail, with the time every write changes, is the last part,
+ * which the bridge sends as a change of its own.
  *
  * @example
  *   documentParts(document, [document.records.map((record) => JSON.stringify(record)).join(",")]).join("") === JSON.stringify(document); // true

@@ -1,4 +1,4 @@
-import { isLive, type Record } from "./record";
+import { isLive, type ReadonlyRecord } from "./record";
 
 // Pure helpers over records already in hand: nothing here reaches a storage back end.
 
@@ -9,7 +9,7 @@ import { isLive, type Record } from "./record";
  * @example
  *   records.sort(compareRecords);
  */
-export function compareRecords(a: Record, b: Record): number {
+export function compareRecords(a: ReadonlyRecord, b: ReadonlyRecord): number {
   const keyA = a.occurred_at ?? a.created_at;
   const keyB = b.occurred_at ?? b.created_at;
   if (keyA !== keyB) return keyA > keyB ? -1 : 1;
@@ -24,7 +24,7 @@ export function compareRecords(a: Record, b: Record): number {
  * @example
  *   sourceIndex(records, "香术特码 07").get(7); // "rec.…"
  */
-export function sourceIndex(records: readonly Record[], source: string | null | undefined): Map<number, string> {
+export function sourceIndex(records: readonly ReadonlyRecord[], source: string | null | undefined): Map<number, string> {
   const index = new Map<number, string>();
   if (!source) return index;
   for (const record of records) {

@@ -102,6 +102,17 @@ export async function listLiveRecords(): Promise<Record[]> {
 }
 
 /**
+ * All live records in list order, shared with the back end rather than copied, for
+ * pages that only read them: copying them all was much of a large notebook's start.
+ *
+ * @example
+ *   (await readLiveRecordsInOrder())[0]; // the latest record
+ */
+export async function readLiveRecordsInOrder(): Promise<ReadonlyRecord[]> {
+  return (await readLiveRecords()).sort(compareRecords);
+}
+
+/**
  * The live records in storage order, shared rather than copied, for passes that
  * only read them (counts, indexes); pages use `listLiveRecords`.
  *

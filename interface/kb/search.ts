@@ -1,6 +1,6 @@
 import { compareRecords } from "../data/recordOrder";
 import { isLive } from "../data/record";
-import type { Record } from "../data/record";
+import type { ReadonlyRecord } from "../data/record";
 import { isNumberKeyword, searchKeywords } from "./searchKeywords";
 
 /** How a keyword matched a record; the smaller the better. */
@@ -8,7 +8,7 @@ export type SearchTier = 1 | 2 | 3 | 4;
 
 /** One record found by a query, with the tier of its weakest keyword. */
 export interface SearchHit {
-  row: Record;
+  row: ReadonlyRecord;
   tier: SearchTier;
 }
 
@@ -42,7 +42,7 @@ function prepareKeyword(text: string): PreparedKeyword {
   };
 }
 
-function tierOf(keyword: PreparedKeyword, record: Record): SearchTier | undefined {
+function tierOf(keyword: PreparedKeyword, record: ReadonlyRecord): SearchTier | undefined {
   if (keyword.value !== undefined) {
     if (keyword.value === record.shu) return 1;
     if (record.content.includes(keyword.text)) return 2;
@@ -65,12 +65,12 @@ function tierOf(keyword: PreparedKeyword, record: Record): SearchTier | undefine
  *   keywordTier("1", { ...record, shu: 21 });           // 3 (unless the text holds "1")
  *   keywordTier("飞走", { ...record, content: "走后飞" }); // 4
  */
-export function keywordTier(keyword: string, record: Record): SearchTier | undefined {
+export function keywordTier(keyword: string, record: ReadonlyRecord): SearchTier | undefined {
   return tierOf(prepareKeyword(keyword), record);
 }
 
 /** The worst tier over all keywords, or undefined when one of them does not match. */
-function recordTier(keywords: readonly PreparedKeyword[], record: Record): SearchTier | undefined {
+function recordTier(keywords: readonly PreparedKeyword[], record: ReadonlyRecord): SearchTier | undefined {
   let tier: SearchTier = 1;
   for (const keyword of keywords) {
     const keywordResult = tierOf(keyword, record);
@@ -96,7 +96,7 @@ function inListOrder(hits: readonly SearchHit[]): boolean {
  *   searchRecords(records, "鸟 05");
  *   // [{ row: <numbered 5, text with 鸟>, tier: 2 }, …]
  */
-export function searchRecords(records: readonly Record[], query: string): SearchHit[] {
+export function searchRecords(records: readonly ReadonlyRecord[], query: string): SearchHit[] {
   const keywords = searchKeywords(query).map(prepareKeyword);
   if (keywords.length === 0) return [];
   const tiers: { [T in SearchTier]: SearchHit[] } = { 1: [], 2: [], 3: [], 4: [] };

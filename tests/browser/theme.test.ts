@@ -101,3 +101,49 @@ test.describe("appearance settings of the running page", () => {
     expect(result).toEqual({ first: ["shouhui", '{"theme":"shouhui","size":"large"}', "1"], second: "zhi" });
   });
 });
+
+test("each theme's paper is a tile of its own size painted over the background, with no blended layer", async ({ page }) => {
+  await page.goto("/");
+  await expect(page.getByRole("navigation", { name: "主导航" })).toBeVisible();
+  const papers = await page.evaluate(async () => {
+    const root = document.documentElement;
+    const read = async (theme: string) => {
+      root.dataset.theme = theme;
+      const body = getComputedStyle(document.body);
+      const address = /url\("?([^")]+)"?\)/.exec(body.backgroundImage)?.[1] ?? "";
+      const tile = new Image();
+      tile.src = address;
+      await tile.decode();
+      const blended = [...document.querySelectorAll("*")].some((element) =>
+        ["", "::before", "::after"].some((part) => getComputedStyle(element, part || null).mixBlendMode !== "normal"),
+      );
+      return [theme, `${tile.naturalWidth}px ${tile.naturalHeight}px`, body.backgroundSize.split(",")[0]?.trim(), blended];
+    };
+    const answers = [];
+    for (const theme of ["shouhui", "jin", "zhi", "pu"]) answers.push(await read(theme));
+    return answers;
+  });
+  expect(papers).toEqual([
+    ["shouhui", "180px 180px", "180px 180px", false],
+    ["jin", "160px 160px", "160px 160px", false],
+    ["zhi", "160px 160px", "160px 160px", false],
+    ["pu", "44px 44px", "44px 44px", false],
+  ]);
+});
+
+test("digits and Latin letters are drawn in the face of the Chinese beside them", async ({ page }) => {
+  await page.goto("/");
+  await expect(page.locator(".list-group-count").first()).toBeVisible();
+  const session = await page.context().newCDPSession(page);
+  await session.send("DOM.enable");
+  await session.send("CSS.enable");
+  const { root } = await session.send("DOM.getDocument");
+  const faces = async (selector: string) => {
+    const { nodeId } = await session.send("DOM.querySelector", { nodeId: root.nodeId, selector });
+    const { fonts } = await session.send("CSS.getPlatformFontsForNode", { nodeId });
+    return fonts.map((font) => font.familyName);
+  };
+  // "34 条" in a group's heading, and the count in a kind's chip.
+  expect(await faces(".list-group-count")).toEqual(["Noto Sans CJK SC"]);
+  expect(await faces(".kind-chip-count")).toEqual(["Noto Sans CJK SC"]);
+});

@@ -68,6 +68,9 @@ describe("calls as requests to the interface's scheme", () => {
       [first[0], first[1], first[2], changed, first[4]],
       [first[0], block("丁"), first[2], changed, "", first[4]],
       [first[0], block("丁"), first[2], changed, '","尾"]'],
+      // The last part, a change of its own, begins with the second half of a pair the part before ends.
+      [first[0], block("丁"), first[2], changed + "\ud83d", '\udc26","尾"]'],
+      [first[0], block("戊"), first[2], changed + "\ud83d", '\udc24","尾"]'],
     ];
     for (const parts of lists) {
       expect(await host.run(saveParts, parts)).toBe("ok");

@@ -3,7 +3,6 @@
 #include <simdjson.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -112,48 +111,18 @@ ArgValue argument_of(simdjson::dom::element value) {
   return arg;
 }
 
-/// "start,end,units" as the page writes a splice.
-std::optional<Splice> splice_of(SoupMessageHeaders* headers) {
-  const char* value = soup_message_headers_get_one(headers, splice_header);
-  Splice splice;
-  unsigned long long start = 0, end = 0, units = 0;
-  if (!value || std::sscanf(value, "%llu,%llu,%llu", &start, &end, &units) != 3) return std::nullopt;
-  splice.start = start;
-  splice.end = end;
-  splice.units = units;
-  return splice;
-}
-
-/// The body's text, rebuilt from the kept one when it came as a change of it, and
-/// kept in turn when the page asks; nullopt when its base is no longer kept.
+/// The body's whole text, rebuilt from the kept one when it came as changes of it,
+/// and kept in turn when the page asks; nullopt when it must be sent whole.
 Result<std::optional<std::string>> body_text(WebKitURISchemeRequest* request, KeptText& kept, std::string& kept_as) {
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   auto body = read_body(request);
   if (!body) return body.failure();
-  std::string text = std::move(body.value());
-  const bool keep = soup_message_headers_get_one(headers, keep_header) != nullptr;
-  std::optional<Splice> splice;
-  if (const char* base = soup_message_headers_get_one(headers, base_header)) {
-    if (kept.id.empty() || kept.id != base) return std::optional<std::string>();
-    splice = splice_of(headers);
-    if (!splice) return fail(not_a_call);
-    if (keep) {
-      // The change is made to the kept text itself, which then serves as the next base too.
-      if (auto done = splice_in_place(kept.bytes, kept.units, *splice, text); !done) return done.failure();
-      text = padded_copy(kept.bytes, json::padding);
-    } else {
-      auto whole = splice_text(kept.bytes, kept.units, *splice, text, json::padding);
-      if (!whole) return whole.failure();
-      text = std::move(whole.value());
-    }
-  }
-  if (keep) {
-    kept.id = std::to_string(++kept.count);
-    if (!splice) kept.bytes = text;
-    kept.units = splice ? splice->units : utf16_units(text);
-    kept_as = kept.id;
-  }
-  return std::optional<std::string>(std::move(text));
+  return received_text(kept,
+                       {.text = std::move(body.value()),
+                        .base = soup_message_headers_get_one(headers, base_header),
+                        .splices = soup_message_headers_get_one(headers, splice_header),
+                        .keep = soup_message_headers_get_one(headers, keep_header) != nullptr},
+                       json::padding, kept_as);
 }
 
 const char* kind_name(commands::Answer::Kind kind) {
@@ -195,10 +164,12 @@ void finish(WebKitURISchemeRequest* request, guint status, const char* reason, c
 std::string request_invoke_script(const std::string& base) {
   // Arguments other than the body go as JSON; JSON.stringify escapes lone
   // surrogates, so encodeURIComponent never meets one there. A long body is kept
-  // by the host, and the next long body is sent as its difference from that one:
+  // by the host, and the next long body is sent as its changes from that one:
   // the start and end they share (never splitting a surrogate pair) stay behind.
   // A body given in parts (joined) is compared part by part first, so the parts
-  // both share are never joined into one text on the page.
+  // both share are never joined into one text on the page. A change the host
+  // cannot make is answered as a base it no longer keeps (409): the page then
+  // sends the whole text at once.
   std::string script = R"JS(((send) => {
   const long = 1 << 16;
   let kept = null;
@@ -237,6 +208,25 @@ std::string request_invoke_script(const std::string& base) {
     if (end > 0 && surrogate(now.charCodeAt(now.length - end), false)) end -= 1;
     return [lengthOf(after.slice(0, first)) + start, lengthOf(after.slice(after.length - last)) + end, now.slice(start, now.length - end)];
   };
+  /**
+   * The changes from `before` to `after` as the host makes them, one after another:
+   * [[start, end, units] of each, the texts between joined]. The last part (a
+   * document's tail, whose time changes with every save) is a change of its own, so
+   * that a change near the start does not carry everything up to the tail.
+   */
+  const changes = (before, after) => {
+    const [lastBefore, lastAfter] = [before[before.length - 1], after[after.length - 1]];
+    const apart = before.length > 1 && after.length > 1 && !surrogate(lastBefore.charCodeAt(0), false) && !surrogate(lastAfter.charCodeAt(0), false);
+    if (!apart) {
+      const [start, end, between] = change(before, after);
+      return [[[start, end, lengthOf(after)]], between];
+    }
+    const head = lengthOf(before) - lastBefore.length;
+    const [tailStart, tailEnd, tailBetween] = change([lastBefore], [lastAfter]);
+    const [start, end, between] = change(before.slice(0, -1), after.slice(0, -1));
+    const tailChange = [head + tailStart, tailEnd, head + lastAfter.length];
+    return [[tailChange, [start, end + lastAfter.length, lengthOf(after)]], tailBetween + between];
+  };
   const post = (command, headers, body) =>
     send(BASE + encodeURIComponent(String(command)), { method: "POST", headers, body, cache: "no-store" });
   return async (command, args, caller, partsOf) => {
@@ -267,21 +257,22 @@ std::string request_invoke_script(const std::string& base) {
     const keep = length >= long;
     let response = null;
     if (keep && kept !== null) {
-      const [start, end, between] = change(kept.parts, parts);
+      const [splices, between] = changes(kept.parts, parts);
       const splice = {
         ...headers,
         "X-Lanxi-Body-Length": String(between.length),
         "X-Lanxi-Keep": "1",
         "X-Lanxi-Base": kept.id,
-        "X-Lanxi-Splice": `${start},${end},${length}`,
+        "X-Lanxi-Splice": splices.map((each) => each.join(",")).join(";"),
       };
       response = await post(command, splice, between);
       if (response.status === 409) response = null;
     }
     if (response === null) response = await post(command, keep ? { ...headers, "X-Lanxi-Keep": "1" } : headers, parts.join(""));
-    if (keep) {
+    // A body that is not kept ends the host's kept text too.
+    if (keep || bodyName !== null) {
       const id = response.headers.get("X-Lanxi-Kept");
-      kept = id ? { id, parts } : null;
+      kept = keep && id ? { id, parts } : null;
     }
     const text = await response.text();
     if (!response.ok) throw new Error(text);

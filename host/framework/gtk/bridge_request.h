@@ -12,6 +12,7 @@
 
 #include "commands/command_table.h"
 #include "framework/gtk/compat.h"
+#include "framework/text_splice.h"
 
 namespace lanxi::framework::gtk {
 
@@ -21,15 +22,6 @@ inline constexpr std::string_view call_path = "/.bridge/";
 /// The user script's `invoke` for pages of the interface's scheme: a function
 /// expression of (command, args, caller) that posts to `base` + the command's name.
 std::string request_invoke_script(const std::string& base);
-
-/// The last long body that a page asked the host to keep, which the next one is
-/// sent as a change of. Used on the main loop only.
-struct KeptText {
-  std::string id;
-  std::string bytes;
-  size_t units = 0;  ///< its length in UTF-16 code units
-  unsigned long long count = 0;
-};
 
 /// A call read from a request: its command's name, the caller mark it carries, and
 /// its arguments by the command's parameters (those it did not send are missing).

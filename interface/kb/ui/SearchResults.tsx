@@ -1,5 +1,5 @@
 import { useMemo } from "preact/hooks";
-import type { Record } from "../../data/record";
+import type { ReadonlyRecord } from "../../data/record";
 import { formatWhenShort } from "../../data/time";
 import { twoDigits } from "../../lottery/twoDigits";
 import { EmptyState } from "../../shell/components/EmptyState";
@@ -14,7 +14,7 @@ interface ResultRowProps {
   hit: SearchHit;
   query: string;
   line: RowDrawLine | undefined;
-  onOpen: (record: Record) => void;
+  onOpen: (record: ReadonlyRecord) => void;
 }
 
 function ResultRow({ hit, query, line, onOpen }: ResultRowProps) {
@@ -63,8 +63,8 @@ export function SearchResults(props: {
   hits: readonly SearchHit[];
   query: string;
   limit: number;
-  drawLineOf: (record: Record) => RowDrawLine | undefined;
-  onOpen: (record: Record) => void;
+  drawLineOf: (record: ReadonlyRecord) => RowDrawLine | undefined;
+  onOpen: (record: ReadonlyRecord) => void;
 }) {
   const { hits, query, limit, drawLineOf, onOpen } = props;
   const groups = useMemo(() => groupSearchHits(hits, limit), [hits, limit]);

@@ -1,11 +1,5 @@
-import { ImportWizard } from "../../exchange/ui/ImportWizard";
-import { ReferencePage } from "../../kb/ui/ReferencePage";
-import { PredictionsPage } from "../../lottery/ui/PredictionsPage";
-import { NumbersPage } from "../../lottery/ui/NumbersPage";
-import { ComposePage } from "../pages/compose/ComposePage";
+import { ComposePage, ImportWizard, NumbersPage, PredictionsPage, RecordPage, ReferencePage, SettingsPage } from "../pages/laterPages";
 import { ListPage } from "../pages/list/ListPage";
-import { RecordPage } from "../pages/record/RecordPage";
-import { SettingsPage } from "../pages/settings/SettingsPage";
 import { routeAddress, type Route } from "../navigation/routes";
 
 /**

@@ -3,6 +3,7 @@ import { AppInfo } from "../../data/appInfo";
 import { normalizeDayPrecision } from "../../data/records";
 import { registerBackButton } from "../navigation/backButton";
 import { pageRouter } from "../navigation/navigator";
+import { loadLaterPages } from "../pages/laterPages";
 import { prepareWorkspace } from "../pages/workspace/WorkspacePage";
 import { probeStorage } from "./probeStorage";
 import { applyStartupAppearance } from "../appearance/settings";
@@ -29,7 +30,8 @@ export function App() {
 /**
  * Starts the interface: appearance, title, storage probe, then either the storage
  * error screen or the application, with the start-up data steps and the reading of
- * the workspace's records before it and the back button and backup after it.
+ * the workspace's records before it and the back button, the backup and the pages
+ * the first frame does not show after it.
  *
  * @example
  *   void startInterface();
@@ -53,4 +55,6 @@ export async function startInterface(): Promise<void> {
   render(<App />, root);
   registerBackButton();
   scheduleBackup();
+  // The pages the first frame does not show load once it is up: a timer queued from an animation frame runs after that frame.
+  requestAnimationFrame(() => setTimeout(() => void loadLaterPages()));
 }

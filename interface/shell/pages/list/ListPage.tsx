@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { AppInfo } from "../../../data/appInfo";
-import type { Record } from "../../../data/record";
-import { deleteRecord, listLiveRecords } from "../../../data/records";
+import type { ReadonlyRecord } from "../../../data/record";
+import { deleteRecord, readLiveRecordsInOrder } from "../../../data/records";
 import { formatWhenShort } from "../../../data/time";
 import { RecordDrawLine } from "../../../kb/ui/RecordDrawLine";
 import { SearchPanel } from "../../../kb/ui/SearchPanel";
@@ -157,7 +157,7 @@ export function ListPage() {
   const [state, setState] = useState<ListState>(() => (restored ? { ...restored } : freshListState));
   const [searchOpen, setSearchOpen] = useState(false);
   const [menuFor, setMenuFor] = useState<string | undefined>(undefined);
-  const records = useRecordsQuery(listLiveRecords);
+  const records = useRecordsQuery(readLiveRecordsInOrder);
 
   const list = useMemo(() => records.value && prepareRecordList(records.value), [records.value]);
   const kindEntries = useMemo(() => list && entriesOfKind(list, state.typeFilter), [list, state.typeFilter]);
@@ -203,7 +203,7 @@ export function ListPage() {
     listViewMemory.remember({ ...latest.current, scrollY: window.scrollY });
     navigate({ name: "detail", id });
   }, []);
-  const openHit = useCallback((record: Record) => openRecord(record.id), [openRecord]);
+  const openHit = useCallback((record: ReadonlyRecord) => openRecord(record.id), [openRecord]);
   const remove = useCallback(
     async (id: string) => {
       setMenuFor(undefined);
@@ -217,7 +217,7 @@ export function ListPage() {
     [dialog],
   );
   const lineOf = useCallback(
-    (record: Record) => {
+    (record: ReadonlyRecord) => {
       const entry = list?.entryOf.get(record);
       return entry && rowDrawLine(entry);
     },

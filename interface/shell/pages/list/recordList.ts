@@ -1,4 +1,4 @@
-import type { Record } from "../../../data/record";
+import type { ReadonlyRecord } from "../../../data/record";
 import { formatMonthDay } from "../../../data/time";
 import { numberKeywordsIn } from "../../../kb/highlight";
 import { searchRecords, type SearchHit } from "../../../kb/search";
@@ -16,7 +16,7 @@ export const LIST_STEP = 50;
 
 /** One live record with the draw its source mentions, read once per load. */
 export interface ListEntry {
-  record: Record;
+  record: ReadonlyRecord;
   mention: DrawMention | undefined;
   /** The kind the mention resolves to. */
   kind: LotteryKindKey | undefined;
@@ -31,7 +31,7 @@ export interface RecordList {
   entries: readonly ListEntry[];
   counts: KindCounts;
   /** The entry of each record, for the hits that the search answers with records. */
-  entryOf: ReadonlyMap<Record, ListEntry>;
+  entryOf: ReadonlyMap<ReadonlyRecord, ListEntry>;
 }
 
 /**
@@ -41,9 +41,9 @@ export interface RecordList {
  *   const list = prepareRecordList(await listLiveRecords());
  *   list.counts; // { all: 12, aomen: 5, hk: 4, fc: 3, dlt: 0 }
  */
-export function prepareRecordList(records: readonly Record[]): RecordList {
+export function prepareRecordList(records: readonly ReadonlyRecord[]): RecordList {
   const counts = { all: records.length, aomen: 0, hk: 0, fc: 0, dlt: 0 };
-  const entryOf = new Map<Record, ListEntry>();
+  const entryOf = new Map<ReadonlyRecord, ListEntry>();
   const entries = records.map((record): ListEntry => {
     const mention = parseDrawMention(record.source, record.shu);
     const kind = mention && kindKeyOfLabel(mention.type);
@@ -84,7 +84,7 @@ export function isQueryActive(query: string): boolean {
  * @example
  *   recordsForSearch(entriesOfKind(list, "all"), "special"); // records whose number is a 特码 of their draw
  */
-export function recordsForSearch(kindEntries: readonly ListEntry[], role: SearchRoleFilter): Record[] {
+export function recordsForSearch(kindEntries: readonly ListEntry[], role: SearchRoleFilter): ReadonlyRecord[] {
   const kept = role === "all" ? kindEntries : kindEntries.filter((entry) => mentionMatchesSearchFilters(entry.mention, "all", role));
   return kept.map((entry) => entry.record);
 }
@@ -96,7 +96,7 @@ export function recordsForSearch(kindEntries: readonly ListEntry[], role: Search
  *   queryHits(recordsForSearch(entries, "special"), "05"); // [{ row, tier: 1 }, …]
  *   queryHits(recordsForSearch(entries, "special"), " ");  // undefined
  */
-export function queryHits(records: readonly Record[], query: string): SearchHit[] | undefined {
+export function queryHits(records: readonly ReadonlyRecord[], query: string): SearchHit[] | undefined {
   return isQueryActive(query) ? searchRecords(records, query) : undefined;
 }
 

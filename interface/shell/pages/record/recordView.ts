@@ -1,4 +1,4 @@
-import type { Record } from "../../../data/record";
+import type { ReadonlyRecord } from "../../../data/record";
 import { sourceIndex } from "../../../data/recordOrder";
 import { formatEnteredAt, formatWhen } from "../../../data/time";
 import { guaNameById, symbolNameById } from "../../../kb/lookups";
@@ -94,7 +94,7 @@ export function drawNumbers(mention: DrawMention, ownNumber: number, bySource: R
  *   recordChips({ ...record, tag_ids: ["tag.1"], gua_ids: ["hx.0003"] }, new Map([["tag.1", "白鹭"]]));
  *   // [{ kind: "tag", text: "白鹭" }, { kind: "gua", text: "卦·水雷屯" }]
  */
-export function recordChips(record: Pick<Record, "tag_ids" | "symbol_ids" | "gua_ids">, tagNames: ReadonlyMap<string, string>): RecordChip[] {
+export function recordChips(record: Pick<ReadonlyRecord, "tag_ids" | "symbol_ids" | "gua_ids">, tagNames: ReadonlyMap<string, string>): RecordChip[] {
   return [
     ...record.tag_ids.map((id): RecordChip => ({ kind: "tag", text: tagNames.get(id) ?? id })),
     ...record.symbol_ids.map((id): RecordChip => ({ kind: "symbol", text: `象·${symbolNameById.get(id) ?? id}` })),
@@ -109,7 +109,7 @@ export function recordChips(record: Pick<Record, "tag_ids" | "symbol_ids" | "gua
  * @example
  *   recordView(record, await listLiveRecords(), await tagNameMap()).mention?.hitLabel; // "特码"
  */
-export function recordView(record: Record, liveRecords: readonly Record[], tagNames: ReadonlyMap<string, string>): RecordView {
+export function recordView(record: ReadonlyRecord, liveRecords: readonly ReadonlyRecord[], tagNames: ReadonlyMap<string, string>): RecordView {
   const mention = parseDrawMention(record.source, record.shu);
   return {
     kindKey: (mention ? kindKeyFor(mention.type) : undefined) ?? null,

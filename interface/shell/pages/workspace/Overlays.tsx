@@ -1,9 +1,8 @@
 import { useState } from "preact/hooks";
-import { ImportWizard } from "../../../exchange/ui/ImportWizard";
 import { useFormOnScreen } from "../../components/useFormsOnScreen";
 import { Sheet } from "../../components/Sheet";
 import type { ComposeOverlay as ComposeTarget } from "./workspaceTable";
-import { ComposePage } from "../compose/ComposePage";
+import { ComposePage, ImportWizard } from "../laterPages";
 import "./Overlays.css";
 
 /**

@@ -1,10 +1,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
-import { deleteRecord, listLiveRecords } from "../../../data/records";
+import { deleteRecord, readLiveRecordsInOrder } from "../../../data/records";
 import { tagNameMap } from "../../../data/tags";
 import { exportNotebook } from "../../../exchange/ui/exportFile";
-import { ReferencePage } from "../../../kb/ui/ReferencePage";
-import { NumbersPage } from "../../../lottery/ui/NumbersPage";
-import { PredictionsPage } from "../../../lottery/ui/PredictionsPage";
 import { openPredictionLevels } from "../../../lottery/ui/usePredictionLevels";
 import { hostBridge } from "../../../platform/hostBridge";
 import { closeHostWindow, watchOpenedFiles } from "../../../platform/hostWindow";
@@ -34,7 +31,7 @@ import {
   type WorkspaceSection,
   type WorkspaceState,
 } from "./workspaceTable";
-import { SettingsPage } from "../settings/SettingsPage";
+import { NumbersPage, PredictionsPage, ReferencePage, SettingsPage } from "../laterPages";
 import { DataSection } from "./DataSection";
 import { ComposeOverlay, ImportOverlay } from "./Overlays";
 import { RecordDrawer } from "./RecordDrawer";
@@ -44,7 +41,7 @@ import "./WorkspacePage.css";
 
 /** The live records and the tag names, read together and replaced together. */
 async function readNotebook() {
-  const [records, tagNames] = await Promise.all([listLiveRecords(), tagNameMap()]);
+  const [records, tagNames] = await Promise.all([readLiveRecordsInOrder(), tagNameMap()]);
   const list = prepareRecordList(records);
   const byId = new Map<string, ListEntry>(list.entries.map((entry) => [entry.record.id, entry]));
   return { list, tagNames, byId, firstByNumber: firstRecordByNumber(list) };

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { Record } from "../../../data/record";
+import type { ReadonlyRecord, Record } from "../../../data/record";
 import { compareRecords } from "../../../data/recordOrder";
 import { storedRecord } from "../../../../tests/fixtures/records";
 import { entriesOfKind, prepareRecordList, queryHits, recordsForSearch, type ListEntry, type RecordList } from "../list/recordList";
@@ -37,7 +37,7 @@ function record(shu: number, source: string | null = null, content = "两只鸟"
   return storedRecord({ id, shu, source, content, occurred_at: new Date(Date.UTC(2026, 2, 5, 12) - serial * 60_000).toISOString(), ...extra });
 }
 
-const live = (records: Record[]) => prepareRecordList([...records].sort(compareRecords));
+const live = (records: readonly ReadonlyRecord[]) => prepareRecordList([...records].sort(compareRecords));
 const many = (count: number) => Array.from({ length: count }, (_, index) => record((index % 49) + 1));
 const ids = (rows: readonly ListEntry[]) => rows.map((entry) => entry.record.id);
 const table = (state: Partial<TableState> = {}): TableState => ({ ...initialTableState, ...state });
