@@ -85,3 +85,30 @@ describe("the workspace's shortcuts", () => {
     await waitFor(() => windowsTitled("澄川札记").length === 0, "the window to close");
   });
 });
+
+describe("Ctrl+W while the leave question of a section change is open", () => {
+  let host: HostSession;
+  beforeAll(async () => {
+    host = await startHost();
+    await focusWindow(host);
+  });
+  afterAll(async () => {
+    await host?.close();
+  });
+
+  test("is answered by that one question: 不保存 leaves the section and closes the window, asking nothing more", async () => {
+    press("ctrl+n");
+    expect(await host.run(openSheets)).toEqual(["新增记录"]);
+    await host.run(`const done = arguments[0]; document.querySelector("[role=dialog] textarea").focus(); done(null);`);
+    xdotool("type", "--delay", "30", "unsaved");
+    expect(await host.run(clickButton, "推算")).toBe(true);
+    expect(await host.run(waitForText, ".dialog-message")).toBe("还有未保存的修改，是否保存？");
+    press("ctrl+w");
+    expect(await host.run(openSheets)).toEqual(["新增记录", "请确认"]);
+    await host.run(`const done = arguments[0];
+      const button = [...document.querySelectorAll("button")].find((candidate) => candidate.textContent.trim() === "不保存");
+      setTimeout(() => button.click(), 100);
+      done(null);`);
+    await waitFor(() => windowsTitled("澄川札记").length === 0, "the window to close");
+  });
+});
