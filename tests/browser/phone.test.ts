@@ -198,6 +198,18 @@ for (const phone of phones) {
         await expect(heading(page, "术普")).toBeVisible();
       });
 
+      test("after a reload with a sheet open, the next back goes to the page before, not to the same page again", async ({ page }) => {
+        await page.goto("/#/settings");
+        await page.goto("/#/");
+        await page.getByRole("button", { name: "打开号码搜索" }).click();
+        await expect(page.locator("[aria-modal=true]")).toHaveCount(1);
+        await page.reload();
+        await expect(heading(page, "观象")).toBeVisible();
+        await expect(page.locator("[aria-modal=true]")).toHaveCount(0);
+        await page.goBack();
+        await expect(heading(page, "设置")).toBeVisible();
+      });
+
       test("after the leave question is answered, the page left is one back step away and the one before it two", async ({ page }) => {
         await skipBuiltinSeeding(page);
         await page.goto("/#/");

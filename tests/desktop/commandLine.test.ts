@@ -97,4 +97,27 @@ describe("a file named on the command line", () => {
       await host.close();
     }
   });
+
+  test("of a second start while a record's drawer is open shows the wizard in the drawer's place, not under it", async () => {
+    const folder = mkdtempSync(join(tmpdir(), "lanxi-handover-"));
+    notebookFile(folder);
+    const env = { LANXI_TEST_SINGLE_INSTANCE: "1" };
+    const host = await startHost({ env });
+    try {
+      await host.run(workspaceShown);
+      await host.run(`const done = arguments[0]; document.querySelector(".pc-content-button").click(); done(null);`);
+      expect(await host.run(waitForText, ".pc-drawer-number")).toBeTruthy();
+      const second = spawn(automationBinary, ["notebook.json"], {
+        cwd: folder,
+        env: { ...process.env, ...env, XDG_DATA_HOME: host.dataHome, XDG_STATE_HOME: host.stateHome },
+        stdio: "ignore",
+      });
+      expect(await new Promise((done) => second.on("exit", done))).toBe(0);
+      expect(await host.run(reportFileName)).toBe("notebook.json");
+      const sheets = `arguments[0]([...document.querySelectorAll("[aria-modal=true]")].map((sheet) => sheet.querySelector("h2")?.textContent));`;
+      expect(await host.run(sheets)).toEqual(["导入记录"]);
+    } finally {
+      await host.close();
+    }
+  });
 });

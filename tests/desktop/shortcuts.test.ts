@@ -8,6 +8,21 @@ import { waitFor, windowsTitled, xdotool } from "./windowSystem";
 const openSheets = `const done = arguments[0];
   setTimeout(() => done([...document.querySelectorAll("[aria-modal=true]")].map((sheet) => sheet.querySelector("h2")?.textContent ?? sheet.getAttribute("role"))), 300);`;
 
+/**
+ * Gives the window the keyboard focus and waits until the page has it: the X focus comes
+ * at once, the toolkit hands it to the page a moment later, and a key before that is lost.
+ */
+async function focusWindow(host: HostSession): Promise<void> {
+  await host.run(workspaceShown);
+  const [window] = await waitFor(() => windowsTitled("澄川札记").length > 0 && windowsTitled("澄川札记"), "the window");
+  xdotool("windowfocus", "--sync", window ?? "");
+  const focused = await host.run(`const done = arguments[0];
+    const started = Date.now();
+    const look = () => (document.hasFocus() || Date.now() - started > 15000 ? done(document.hasFocus()) : setTimeout(look, 20));
+    look();`);
+  expect(focused).toBe(true);
+}
+
 function press(...keys: string[]): void {
   xdotool("key", "--clearmodifiers", ...keys);
 }
@@ -16,9 +31,7 @@ describe("the workspace's shortcuts", () => {
   let host: HostSession;
   beforeAll(async () => {
     host = await startHost();
-    await host.run(workspaceShown);
-    const [window] = await waitFor(() => windowsTitled("澄川札记").length > 0 && windowsTitled("澄川札记"), "the window");
-    xdotool("windowfocus", "--sync", window ?? "");
+    await focusWindow(host);
   });
   afterAll(async () => {
     await host?.close();
@@ -65,6 +78,33 @@ describe("the workspace's shortcuts", () => {
     expect(await host.run(waitForText, ".dialog-message")).toBe("还有未保存的修改，是否保存？");
     expect(windowsTitled("澄川札记")).toHaveLength(1);
     // Clicked once the script has answered: the window closes on it, taking the page along.
+    await host.run(`const done = arguments[0];
+      const button = [...document.querySelectorAll("button")].find((candidate) => candidate.textContent.trim() === "不保存");
+      setTimeout(() => button.click(), 100);
+      done(null);`);
+    await waitFor(() => windowsTitled("澄川札记").length === 0, "the window to close");
+  });
+});
+
+describe("Ctrl+W while the leave question of a section change is open", () => {
+  let host: HostSession;
+  beforeAll(async () => {
+    host = await startHost();
+    await focusWindow(host);
+  });
+  afterAll(async () => {
+    await host?.close();
+  });
+
+  test("is answered by that one question: 不保存 leaves the section and closes the window, asking nothing more", async () => {
+    press("ctrl+n");
+    expect(await host.run(openSheets)).toEqual(["新增记录"]);
+    await host.run(`const done = arguments[0]; document.querySelector("[role=dialog] textarea").focus(); done(null);`);
+    xdotool("type", "--delay", "30", "unsaved");
+    expect(await host.run(clickButton, "推算")).toBe(true);
+    expect(await host.run(waitForText, ".dialog-message")).toBe("还有未保存的修改，是否保存？");
+    press("ctrl+w");
+    expect(await host.run(openSheets)).toEqual(["新增记录", "请确认"]);
     await host.run(`const done = arguments[0];
       const button = [...document.querySelectorAll("button")].find((candidate) => candidate.textContent.trim() === "不保存");
       setTimeout(() => button.click(), 100);

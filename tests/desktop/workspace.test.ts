@@ -135,6 +135,23 @@ describe("the desktop workspace in the host, where the program starts", () => {
     expect(storedRecords().some((record) => record.content === "还没写完的一条")).toBe(false);
   });
 
+  test("a section chosen in the very next moment after typing still asks first", async () => {
+    expect(await host.run(clickIn, ".pc-nav-entry", "观象")).toBe(true);
+    expect(await host.run(clickIn, ".pc-data-actions button", "新增记录")).toBe(true);
+    expect(await host.run(waitForText, ".pc-compose .compose-description")).not.toBeUndefined();
+    // The click is the next event after the typed text, before the page has painted it, as a quick hand gives it.
+    await host.run(`const done = arguments[0];
+      const field = document.querySelector(".pc-compose .compose-description");
+      field.value = "刚写下就点了别处";
+      field.dispatchEvent(new Event("input", { bubbles: true }));
+      setTimeout(() => [...document.querySelectorAll(".pc-nav-entry")].find((entry) => entry.textContent.trim() === "推算").click());
+      done(null);`);
+    expect(await host.run(waitForText, ".dialog-message")).toBe("还有未保存的修改，是否保存？");
+    expect(await host.run(textsOf, ".pc-nav-entry[aria-current=page]")).toEqual(["观象"]);
+    expect(await host.run(clickIn, ".dialog button", "不保存")).toBe(true);
+    expect(await host.run(waitForNone, ".pc-compose")).toBe(true);
+  });
+
   test("a record added through the overlay is written to store.json and the drawer opens on it", async () => {
     expect(await host.run(clickIn, ".pc-nav-entry", "观象")).toBe(true);
     expect(await host.run(clickIn, ".pc-data-actions button", "新增记录")).toBe(true);

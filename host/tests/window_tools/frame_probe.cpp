@@ -65,14 +65,16 @@ int main(int argc, char** argv) {
   if (!display) return 1;
   XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });  // the window may go away while it is read
   const std::string title = argv[1];
-  const auto until = Clock::now() + std::chrono::milliseconds(std::atoi(argv[2]));
+  // A slow start must not eat into the time the frames are watched: the two are counted apart.
+  const auto give_up = Clock::now() + std::chrono::seconds(20);
   std::optional<Window> window;
-  while (!window && Clock::now() < until) {
+  while (!window && Clock::now() < give_up) {
     window = find_window(display, DefaultRootWindow(display), title);
     if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   if (!window) return 1;
   const auto mapped = Clock::now();
+  const auto until = mapped + std::chrono::milliseconds(std::atoi(argv[2]));
   std::string last;
   while (Clock::now() < until) {
     XWindowAttributes attributes;

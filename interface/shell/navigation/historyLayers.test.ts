@@ -141,6 +141,14 @@ describe("history layers", () => {
     expect(history.shape()).toBe("0 [1]");
   });
 
+  it("a reload two layers deep steps back to the page's own entry at once, and a layer opened meanwhile waits for the step", () => {
+    const { history, open } = setup(new FakeHistory(null, null, { lanxiLayer: 1 }, { lanxiLayer: 2 }));
+    open("sheet");
+    history.arrive();
+    history.idle();
+    expect(history.shape()).toBe("0 0 [1]");
+  });
+
   it("a layer that stays open after back gets its entry again once a dialog above it has gone", () => {
     // The sheet asks before it closes ("放弃未保存的修改？") and is told to stay.
     const { history, open, closed } = setup();

@@ -179,6 +179,9 @@ export function createHistoryLayers(port: LayerHistoryPort): HistoryLayers {
     });
   };
 
+  // A reload on a layer's entry finds no layer open: the page steps back to its own entry, so the next back leaves it.
+  if (at > 0) step(at);
+
   return {
     open(onBack) {
       const layer: OpenLayer = { onBack, depth: 0 };

@@ -208,4 +208,19 @@ describe("leave guard", () => {
     router.setLeaveGuard(null);
     expect(await router.confirmLeave()).toBe(true);
   });
+
+  it("asks once for two ways out taken while the question is up, and anew after its answer", async () => {
+    const router = createNavigator(new FakeHistory("#/new"));
+    const answers: ((leave: boolean) => void)[] = [];
+    router.setLeaveGuard(() => new Promise<boolean>((answer) => answers.push(answer)));
+    const first = router.confirmLeave();
+    const second = router.confirmLeave();
+    expect(answers).toHaveLength(1);
+    answers[0]?.(true);
+    expect(await Promise.all([first, second])).toEqual([true, true]);
+    const third = router.confirmLeave();
+    expect(answers).toHaveLength(2);
+    answers[1]?.(false);
+    expect(await third).toBe(false);
+  });
 });

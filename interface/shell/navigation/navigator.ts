@@ -46,6 +46,7 @@ export function createNavigator(port: HistoryPort, layers: LayerGate = noLayers)
   let returnRoute: Route | null = null;
   let rememberedTab: Tab = "list";
   let guard: LeaveGuard | null = null;
+  let asking: Promise<boolean> | null = null;
   const initialLength = port.length();
   // Counts every change of the address, so that a back check can tell whether anything moved since its step.
   let moves = 0;
@@ -105,7 +106,15 @@ export function createNavigator(port: HistoryPort, layers: LayerGate = noLayers)
     setLeaveGuard: (next: LeaveGuard | null): void => {
       guard = next;
     },
-    confirmLeave: async (): Promise<boolean> => (guard ? guard() : true),
+    confirmLeave: (): Promise<boolean> => {
+      if (!guard) return Promise.resolve(true);
+      // A second way out while the question is up (Ctrl+W over a tab's question) takes the same answer,
+      // instead of a second question about input that the first answer may already have discarded.
+      asking ??= guard().finally(() => {
+        asking = null;
+      });
+      return asking;
+    },
     subscribe: (listener: (route: Route) => void): (() => void) => port.listen(() => listener(currentRoute())),
   };
 }

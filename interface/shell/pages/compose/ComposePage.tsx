@@ -1,5 +1,5 @@
 import type { JSX } from "preact";
-import { useEffect, useRef, useState } from "preact/hooks";
+import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
 import { getLiveRecord, saveRecord } from "../../../data/records";
 import { todayText } from "../../../data/time";
 import { TrigramRing } from "../../../kb/ui/TrigramRing";
@@ -113,7 +113,8 @@ export function ComposePage(props: { id?: string; preset?: ComposePreset; cancel
   };
 
   const dirty = hasUnsavedChanges(form);
-  useEffect(() => {
+  // Set as the change is rendered, not after the next paint: a click right after typing must find the guard.
+  useLayoutEffect(() => {
     if (!dirty) return;
     // The frame leaves once this answers true; it does its own navigation, so the save here only stores.
     // Only "不保存" leaves without saving: Escape or the backdrop keeps the form and stays, as typed text must not go on one key.

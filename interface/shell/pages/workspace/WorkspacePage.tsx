@@ -25,6 +25,7 @@ import {
   initialTableState,
   initialWorkspaceState,
   openDrawer,
+  openImport,
   settleTable,
   switchSection,
   tableRows,
@@ -180,7 +181,7 @@ export function WorkspacePage() {
     void choose(workspace.section).then((shown) => {
       if (!shown) return;
       setOpened((before) => ({ path, count: (before?.count ?? 0) + 1 }));
-      setWorkspace((state) => ({ ...state, importOpen: true }));
+      setWorkspace(openImport);
     });
   const openFileNow = useRef(openFile);
   openFileNow.current = openFile;
@@ -227,7 +228,7 @@ export function WorkspacePage() {
             {section === "numbers" && <NumbersPage openRecord={showRecord} newRecord={compose} />}
             {section === "predictions" && <PredictionsPage openRecord={showRecord} />}
             {section === "docs" && <ReferencePage />}
-            {section === "settings" && <SettingsPage openImport={() => setWorkspace((state) => ({ ...state, importOpen: true }))} />}
+            {section === "settings" && <SettingsPage openImport={() => setWorkspace(openImport)} />}
           </main>
           {composeTarget.kind !== "none" && (
             <ComposeOverlay

@@ -14,6 +14,7 @@ import {
   firstRecordByNumber,
   headerChecked,
   importDone,
+  openImport,
   initialTableState,
   initialWorkspaceState,
   openDrawer,
@@ -263,6 +264,11 @@ describe("sections, drawer and overlays", () => {
     ],
     ["deleting the drawer's record closes it", afterDelete({ ...initialWorkspaceState, drawer: "rec.a" }, ["rec.a"]), { drawer: null }],
     ["deleting another record keeps it", afterDelete({ ...initialWorkspaceState, drawer: "rec.a" }, ["rec.b"]), { drawer: "rec.a" }],
+    [
+      "opening the import closes the drawer, so the wizard is not under it",
+      openImport({ ...initialWorkspaceState, drawer: "rec.a", fold: true }),
+      { drawer: null, fold: false, importOpen: true },
+    ],
     [
       "a finished import shows the data section",
       importDone({ ...initialWorkspaceState, section: "settings", importOpen: true }),

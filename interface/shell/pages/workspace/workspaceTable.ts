@@ -368,6 +368,17 @@ export function afterDelete(state: WorkspaceState, deleted: readonly string[]): 
 }
 
 /**
+ * The import overlay opens; a drawer open over the table closes, as the wizard is
+ * to be the one layer shown and the first that Escape or back closes.
+ *
+ * @example
+ *   openImport({ ...state, drawer: "rec.a" }); // drawer null, importOpen true
+ */
+export function openImport(state: WorkspaceState): WorkspaceState {
+  return { ...state, drawer: null, fold: false, importOpen: true };
+}
+
+/**
  * After the import wizard finished: it closes and the data section shows.
  *
  * @example
