@@ -17,6 +17,8 @@ desktop_packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev glib-networking
   libbrotli-dev libbenchmark-dev
   chromium webkit2gtk-driver xvfb xauth dbus dbus-x11 x11-utils libglib2.0-bin procps strace
+  # The layout pass in Firefox (make test-firefox), driven over WebDriver BiDi.
+  firefox-esr
   # Chromium and WebKit draw the interface's Chinese with it in tests and screenshots.
   fonts-noto-cjk
   # The icons rendered from host/icons/icon.svg, and the package's desktop files checked.

@@ -32,7 +32,7 @@ export function HetuLuoshuPlate() {
       {full && (
         <FullScreenView title="河图洛书" onClose={() => setFull(false)} class="hetu-luoshu-full">
           {/* A tab stop, so that the arrow keys scroll a drawing larger than the window. */}
-          <div class="hetu-luoshu-full-scroll" tabIndex={0} role="group" aria-label="河图洛书">
+          <div class="hetu-luoshu-full-scroll" data-scrolls-sideways tabIndex={0} role="group" aria-label="河图洛书">
             <HetuLuoshuDrawing class="hetu-luoshu-full-drawing" />
           </div>
         </FullScreenView>

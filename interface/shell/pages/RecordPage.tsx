@@ -128,7 +128,7 @@ function RecordContent({ record, tagNames }: { record: Record; tagNames: Readonl
       {view.chips.length > 0 && (
         <ul class="record-chips" aria-label="标签">
           {view.chips.map((chip, index) => (
-            <li key={`${index}:${chip.text}`} class={`record-chip is-${chip.kind}`}>
+            <li key={`${index}:${chip.text}`} class={`record-chip is-${chip.kind}`} title={chip.text}>
               {chip.text}
             </li>
           ))}

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useState } from "preact/hooks";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import { deleteRecord, listLiveRecords } from "../../data/records";
 import { tagNameMap } from "../../data/tags";
 import { exportNotebook } from "../../exchange/ui/exportFile";
@@ -153,6 +153,9 @@ export function WorkspacePage() {
   const view = useMemo(() => drawerEntry && loaded && drawerView(drawerEntry, loaded.firstByNumber, loaded.tagNames), [drawerEntry, loaded]);
   const desktop = hostBridge() !== undefined;
   const { section, compose: composeTarget } = workspace;
+  // A section entered anew starts at its top, whatever the one before was scrolled to.
+  const main = useRef<HTMLElement>(null);
+  useLayoutEffect(() => main.current?.scrollTo(0, 0), [section]);
 
   return (
     <div class="pc-workspace">
@@ -160,7 +163,7 @@ export function WorkspacePage() {
       <div class="pc-body">
         <SideColumn section={section} onChoose={(next) => void choose(next)} />
         <div class="pc-stage">
-          <main class="pc-main">
+          <main class="pc-main" ref={main}>
             {section === "data" && (
               <DataSection
                 list={list}
