@@ -52,6 +52,14 @@ test.describe("frame and tabs", () => {
     expect(await page.locator(".pc-main").evaluate((main) => main.scrollTop)).toBe(0);
   });
 
+  test("the workspace's address in a phone-sized browser opens the phone frame's list instead", async ({ page }) => {
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.goto("/#/pc");
+    await expect(page.getByRole("heading", { level: 1, name: "观象" })).toBeVisible();
+    expect(await hash(page)).toBe("#/");
+    await expect(page.getByRole("navigation", { name: "主导航" })).toBeVisible();
+  });
+
   test("the import page belongs to the settings tab and an unknown address shows the list", async ({ page }) => {
     await page.goto("/#/import");
     await expect(page.getByRole("heading", { level: 1, name: "导入" })).toBeVisible();

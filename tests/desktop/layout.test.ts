@@ -4,9 +4,12 @@ import { layoutScreens, windows } from "../layout/screens";
 import { waitForText } from "./pageScripts";
 import { type HostSession, startHost } from "./webdriver";
 
-/** Goes to the fragment and loads the page afresh, after this script has answered. */
+/**
+ * Goes to the fragment and loads the page afresh, after this script has answered;
+ * the history entry's state goes too, or a page level it holds would open again.
+ */
 const reloadAt = `const [fragment, done] = arguments;
-  location.hash = fragment;
+  history.replaceState(null, "", fragment);
   setTimeout(() => location.reload(), 0);
   done(null);`;
 

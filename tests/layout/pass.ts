@@ -31,6 +31,12 @@ export async function layoutPass(driver: LayoutDriver, screen: LayoutScreen): Pr
   for (const window of driver.windows.filter((shown) => shown.desktop || !screen.desktop)) {
     await driver.resize(window.width, window.height);
     await driver.load(screen.route);
+    // A window that could not take the size would check another layout than the one named.
+    const shown = await driver.run<number>("return innerWidth;");
+    if (Math.abs(shown - window.width) > 24) {
+      findings.push(`${window.name}: the page is ${shown} px wide, not ${window.width}`);
+      continue;
+    }
     const failed = await driver.run<string | null>(`${script}\nreturn lanxiLayout.open(${JSON.stringify(screen.steps)});`);
     if (failed) {
       findings.push(`${window.name}: could not open the screen: ${failed}`);

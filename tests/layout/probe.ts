@@ -278,6 +278,18 @@ function sidewaysScrollers(layer: Element): string[] {
   return found;
 }
 
+/** A dialog's submit button must be on screen as the dialog opens, never below its fold. */
+function unreachableActions(layer: Element): string[] {
+  if (layer === document.body) return [];
+  return [...layer.querySelectorAll("button[type=submit]")]
+    .filter(visible)
+    .filter((button) => {
+      const box = button.getBoundingClientRect();
+      return !pointShownWithin(button, box.left + box.width / 2, box.top + box.height / 2);
+    })
+    .map((button) => `${describe(button)} is out of sight below the dialog's fold`);
+}
+
 function pageWidth(): string[] {
   const root = document.documentElement;
   if (root.scrollWidth <= root.clientWidth) return [];
@@ -310,7 +322,7 @@ export async function check(sizes: readonly string[], floating: string): Promise
     root.dataset.size = size;
     await frames(3);
     const layer = activeLayer();
-    const seen = new Set<string>([...pageWidth(), ...cutTexts(layer), ...brokenWords(layer), ...sidewaysScrollers(layer)]);
+    const seen = new Set<string>([...pageWidth(), ...cutTexts(layer), ...brokenWords(layer), ...sidewaysScrollers(layer), ...unreachableActions(layer)]);
     const areas = scrollers(layer);
     const main = areas[0];
     // The top, one window down (where the floating control shows) and the end.

@@ -140,7 +140,7 @@ function RecordContent({ record, tagNames }: { record: Record; tagNames: Readonl
         <button type="button" class="button" onClick={edit}>
           编 辑
         </button>
-        <button type="button" class="button button-danger" onClick={() => void remove()}>
+        <button type="button" class="button button-danger-quiet" onClick={() => void remove()}>
           删 除
         </button>
       </div>

@@ -9,7 +9,7 @@ import { openPredictionLevels } from "../../lottery/ui/usePredictionLevels";
 import { hostBridge } from "../../platform/hostBridge";
 import { useDialog } from "../components/DialogProvider";
 import { prepareRecordsQuery, useRecordsQuery } from "../components/useAsync";
-import { confirmLeave } from "../navigation";
+import { confirmLeave, navigate } from "../navigation";
 import { browserLevelHistory } from "../pageLevels";
 import { entriesOfKind, prepareRecordList, queryHits, recordsForSearch, type ListEntry } from "../recordList";
 import type { ComposePreset } from "../routes";
@@ -26,10 +26,12 @@ import {
   initialTableState,
   initialWorkspaceState,
   openDrawer,
+  phoneRouteOf,
   settleTable,
   switchSection,
   tableRows,
   type WorkspaceSection,
+  WORKSPACE_MIN_WIDTH,
   type WorkspaceState,
 } from "../workspaceTable";
 import { SettingsPage } from "./SettingsPage";
@@ -153,6 +155,18 @@ export function WorkspacePage() {
   const view = useMemo(() => drawerEntry && loaded && drawerView(drawerEntry, loaded.firstByNumber, loaded.tagNames), [drawerEntry, loaded]);
   const desktop = hostBridge() !== undefined;
   const { section, compose: composeTarget } = workspace;
+  // A browser narrower than the workspace gets the phone frame's page of the section
+  // instead, unless a half-written record is open (the host's window has a least size of its own).
+  const composing = composeTarget.kind !== "none";
+  useEffect(() => {
+    if (desktop || composing) return undefined;
+    const narrow = window.matchMedia(`(max-width: ${WORKSPACE_MIN_WIDTH - 1}px)`);
+    const follow = () => narrow.matches && navigate(phoneRouteOf(section), { replace: true });
+    follow();
+    narrow.addEventListener("change", follow);
+    return () => narrow.removeEventListener("change", follow);
+  }, [desktop, composing, section]);
+
   // A section entered anew starts at its top, whatever the one before was scrolled to.
   const main = useRef<HTMLElement>(null);
   useLayoutEffect(() => main.current?.scrollTo(0, 0), [section]);
