@@ -221,6 +221,17 @@ function underFloating(layer: Element, floating: string): string[] {
   return found;
 }
 
+/** Whether a box of text reaches past the sides of the box that holds it (and that does not scroll it). */
+function pastParent(element: HTMLElement): boolean {
+  const parent = element.parentElement;
+  if (!parent || parent === document.body) return false;
+  const style = getComputedStyle(parent);
+  if (style.display === "inline" || style.display === "contents" || style.overflowX === "auto" || style.overflowX === "scroll") return false;
+  const own = element.getBoundingClientRect();
+  const holder = parent.getBoundingClientRect();
+  return own.left < holder.left - 1 || own.right > holder.right + 1;
+}
+
 /** Boxes whose own text runs past their edge: cut where they clip without an ellipsis, or spilling over their neighbours. */
 function cutTexts(layer: Element): string[] {
   const found: string[] = [];
@@ -244,6 +255,7 @@ function cutTexts(layer: Element): string[] {
     else if (tall && clipsY(style) && style.webkitLineClamp === "none" && style.overflowY !== "auto" && style.overflowY !== "scroll")
       found.push(`the text of ${describe(element)} is cut below (${element.scrollHeight} > ${element.clientHeight})`);
     else if (wide && !clipsX(style)) found.push(`the text of ${describe(element)} runs past its box (${element.scrollWidth} > ${element.clientWidth})`);
+    else if (pastParent(element)) found.push(`the text of ${describe(element)} runs past the box that holds it`);
   }
   return found;
 }
