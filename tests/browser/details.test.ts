@@ -84,3 +84,12 @@ test("the figure viewer's backdrop is nearly opaque, and the workspace's search 
   await page.goto("/#/pc");
   await expect(page.locator(".pc-workspace button.search-bar .search-bar-chevron")).toBeVisible();
 });
+
+test("the back-to-top control is drawn in ink on the black-and-white theme, not in the common red", async ({ page }) => {
+  await page.addInitScript(() => localStorage.setItem("lanxi.settings", JSON.stringify({ theme: "shouhui", size: "normal" })));
+  await page.goto("/#/");
+  await expect(page.locator(".list-row").nth(30)).toBeVisible();
+  await page.evaluate(() => window.scrollTo(0, innerHeight * 2));
+  await expect(page.getByRole("button", { name: "返回顶部" })).toBeVisible();
+  expect(await styleOf(page, ".back-to-top", ["background-color"])).toEqual([await token(page, "--accent")]);
+});
