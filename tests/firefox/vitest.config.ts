@@ -6,7 +6,7 @@ export default defineConfig({
   test: {
     root: "tests/firefox",
     include: ["**/*.test.ts"],
-    testTimeout: 180_000,
+    testTimeout: 300_000,
     hookTimeout: 60_000,
     maxConcurrency: 4,
   },

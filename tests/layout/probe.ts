@@ -260,20 +260,31 @@ function cutTexts(layer: Element): string[] {
   return found;
 }
 
-/** Short unspaced texts (names, dates, numbers) that break across lines inside themselves. */
+/**
+ * Names, dates and numbers that break across lines inside themselves: each word
+ * (2 to 10 characters between spaces) of a short text that fills its element.
+ */
 function brokenWords(layer: Element): string[] {
   const found: string[] = [];
   const walker = document.createTreeWalker(layer, NodeFilter.SHOW_TEXT);
   for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-    const text = node.textContent?.trim() ?? "";
+    const whole = node.textContent ?? "";
+    const text = whole.trim();
     // Only a whole short text: a piece of a sentence (beside a highlight, say) may break where the sentence does.
-    if (text.length < 2 || text.length > 10 || /\s/.test(text) || !node.parentElement || !visible(node.parentElement)) continue;
+    if (text.length < 2 || text.length > 40 || !node.parentElement || !visible(node.parentElement)) continue;
     if (node.parentElement.textContent?.trim() !== text) continue;
-    if (node.parentElement.closest("svg, [aria-hidden=true], textarea, mark")) continue;
-    const range = document.createRange();
-    range.selectNodeContents(node);
-    const tops = new Set([...range.getClientRects()].filter((box) => box.width > 0).map((box) => Math.round(box.top)));
-    if (tops.size > 1) found.push(`"${text}" breaks across lines in ${describe(node.parentElement)}`);
+    // An emphasis or a highlight inside a sentence breaks where the sentence does.
+    if (node.parentElement.closest("svg, [aria-hidden=true], textarea, mark, strong, em, b")) continue;
+    for (const word of whole.matchAll(/\S{2,10}(?!\S)/g)) {
+      if (word.index === undefined || (word.index > 0 && !/\s/.test(whole[word.index - 1] ?? ""))) continue;
+      // A piece of a sentence (up to its punctuation) may break where the sentence does.
+      if (/[，；：。！？、]/.test(word[0])) continue;
+      const range = document.createRange();
+      range.setStart(node, word.index);
+      range.setEnd(node, word.index + word[0].length);
+      const tops = new Set([...range.getClientRects()].filter((box) => box.width > 0).map((box) => Math.round(box.top)));
+      if (tops.size > 1) found.push(`"${word[0]}" breaks across lines in ${describe(node.parentElement)}`);
+    }
   }
   return found;
 }

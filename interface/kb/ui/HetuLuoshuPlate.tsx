@@ -1,4 +1,5 @@
 import { useState } from "preact/hooks";
+import { KeptParts } from "../../shell/components/KeptParts";
 import { hetuLuoshuCaption } from "../hetuLuoshuPlate";
 import { FullScreenView } from "./FullScreenView";
 import { HetuLuoshuDrawing } from "./HetuLuoshuDrawing";
@@ -22,7 +23,8 @@ export function HetuLuoshuPlate() {
         {hetuLuoshuCaption.map((entry, index) => (
           <div key={index}>
             <dt>{entry.label}</dt>
-            <dd>{entry.text}</dd>
+            {/* A line of names keeps each name whole; a sentence breaks as sentences do. */}
+            <dd>{entry.text.includes(" · ") ? <KeptParts text={entry.text} /> : entry.text}</dd>
           </div>
         ))}
       </dl>

@@ -7,6 +7,7 @@ import { TrigramRing } from "../../kb/ui/TrigramRing";
 import { kindNumberInk, lotteryKind, type LotteryKindKey } from "../../lottery/kinds";
 import { useDialog } from "../components/DialogProvider";
 import { EmptyState } from "../components/EmptyState";
+import { KeptParts } from "../components/KeptParts";
 import { NumberBall } from "../components/NumberBall";
 import { TopBar } from "../components/TopBar";
 import { useAsync } from "../components/useAsync";
@@ -121,7 +122,9 @@ function RecordContent({ record, tagNames }: { record: Record; tagNames: Readonl
               <span class="record-unsorted">未分类</span>
             </p>
           )}
-          <p class="record-time">{view.timeLine}</p>
+          <p class="record-time">
+            <KeptParts text={view.timeLine} />
+          </p>
         </div>
       </section>
       <p class="record-content">{view.content}</p>
