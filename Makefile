@@ -14,7 +14,7 @@ PACKAGE_DIR := $(BUILD)/packages
 PACKAGE_BUILD_DIR := $(BUILD)/package-build
 BUILD_INTERFACE := npx vite build --logLevel warn && npx vite build --mode editor --logLevel warn
 
-.PHONY: run test web web-demo interface-demo deps server-deps package-deps interface host host-asan servers servers-asan test-servers bench-servers lint lint-cpp check-interface test-unit test-host test-browser test-editor test-desktop package test-package bench reliability test-reliability fuzz test-fuzz clean
+.PHONY: run test web web-demo interface-demo deps server-deps package-deps interface host host-asan servers servers-asan test-servers bench-servers lint lint-cpp check-interface test-unit test-host test-browser test-firefox test-editor test-desktop package test-package bench reliability test-reliability fuzz test-fuzz clean
 
 run: deps interface host
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
@@ -88,6 +88,10 @@ test-servers: servers servers-asan
 test-browser: interface interface-demo servers
 	LANXI_SERVER=$(SERVER_DIR)/server/lanxi-server npx playwright test -c tests/browser/playwright.config.ts
 
+# The layout pass over every screen in Debian's Firefox ESR, over WebDriver BiDi.
+test-firefox: interface
+	npx vitest run -c tests/firefox/vitest.config.ts
+
 # The editor page in Chromium against the real lanxi-server, which each test worker starts.
 test-editor: interface servers
 	LANXI_SERVER=$(SERVER_DIR)/server/lanxi-server npx playwright test -c tests/editor/playwright.config.ts
@@ -134,7 +138,7 @@ fuzz: server-deps
 test-fuzz: server-deps
 	bash fuzz/run.sh $(FUZZ_DIR) 20000
 
-test: lint test-unit test-host test-servers test-reliability test-fuzz test-browser test-editor test-desktop test-package
+test: lint test-unit test-host test-servers test-reliability test-fuzz test-browser test-firefox test-editor test-desktop test-package
 
 bench: host
 	cmake --build $(HOST_DIR) --target benchmarks

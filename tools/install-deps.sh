@@ -32,6 +32,8 @@ desktop_test_packages=(
   # WebKit's TLS, for the host's https in the tests (a dependency of the installed package).
   glib-networking
   chromium webkit2gtk-driver xvfb xauth dbus dbus-x11 x11-utils libglib2.0-bin procps strace
+  # The layout pass in Firefox (make test-firefox), driven over WebDriver BiDi.
+  firefox-esr
   # Chromium and WebKit draw the interface's Chinese with it in tests and screenshots.
   fonts-noto-cjk
   # The package's desktop files checked.

@@ -84,7 +84,7 @@ function RowItem({ hit, query, open, props }: { hit: Hit; query: string; open: b
             {label && <span class="tier">{label}</span>}
             <span>{row.date || "未记录时间"}</span>
             {row.tags.map((tag, i) => (
-              <span key={i} class="chip">
+              <span key={i} class="chip" title={tag}>
                 {tag}
               </span>
             ))}

@@ -179,8 +179,12 @@ test.describe("sheet", () => {
   });
 });
 
-test("the back-to-top control hides while any form is on screen", async ({ page }) => {
+test("the back-to-top control shows once the page has scrolled by a window, and hides while any form is on screen", async ({ page }) => {
   const backToTop = page.getByRole("button", { name: "返回顶部" });
+  await page.evaluate(() => (document.body.style.minHeight = "400vh"));
+  await page.evaluate(() => window.scrollTo(0, innerHeight * 0.5));
+  await expect(backToTop).toHaveCount(0);
+  await page.evaluate(() => window.scrollTo(0, innerHeight * 2));
   await expect(backToTop).toBeVisible();
   await page.getByRole("button", { name: "切换记一条表单" }).click();
   await expect(backToTop).toBeHidden();
@@ -188,5 +192,7 @@ test("the back-to-top control hides while any form is on screen", async ({ page 
   await page.getByRole("button", { name: "切换记一条表单" }).click();
   await expect(backToTop).toBeHidden();
   await page.getByRole("button", { name: "切换推算表单" }).click();
+  // The presses scrolled their buttons back into view.
+  await page.evaluate(() => window.scrollTo(0, innerHeight * 2));
   await expect(backToTop).toBeVisible();
 });

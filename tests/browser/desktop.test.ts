@@ -48,7 +48,8 @@ test.describe("start inside the desktop host", () => {
     await expect(page.locator(".page-header-count")).toHaveText("0条");
     expect(new URL(page.url()).hash).toBe("#/pc");
     await expect(page.getByRole("navigation", { name: "主导航" })).toHaveCount(0);
-    await expect(page.getByRole("button", { name: "返回顶部" })).toBeVisible();
+    // An empty notebook does not scroll, so the back-to-top control stays hidden.
+    await expect(page.getByRole("button", { name: "返回顶部" })).toHaveCount(0);
     expect(await savedCount(page)).toBe(0);
     expect(await page.evaluate(() => history.length)).toBe(2);
   });

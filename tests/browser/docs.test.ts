@@ -89,6 +89,18 @@ test.describe("the palace view", () => {
     expect(problems).toEqual([]);
   });
 
+  test("the label plates lie over the circulation circle, which they hide where it passes them", async ({ page }) => {
+    await page.goto("/#/docs");
+    const drawnUnder = await page.locator(".nine-palace-drawing").evaluate((svg) => {
+      const circle = [...svg.querySelectorAll("path[marker-end]")];
+      const labels = [...svg.querySelectorAll("text")].filter((text) => /卦·/.test(text.textContent ?? ""));
+      // A later element paints over an earlier one: a label before any part of the circle lies under it.
+      const under = labels.filter((label) => circle.some((part) => part.compareDocumentPosition(label) & Node.DOCUMENT_POSITION_PRECEDING));
+      return { labels: labels.length, under: under.map((label) => label.textContent) };
+    });
+    expect(drawnUnder).toEqual({ labels: 8, under: [] });
+  });
+
   test("closing the open row leaves every row closed and the plate unmarked", async ({ page }) => {
     await page.goto("/#/docs");
     await rowHead(page, "palace-row-1").click();

@@ -1,15 +1,22 @@
 import { expect, test, type Page } from "@playwright/test";
 import { layers, screens } from "./screens";
 
-/** Presses the back-to-top control and answers how far the area was from its top right after the press. */
+/**
+ * Scrolls the area by two windows, waits for the back-to-top control that this
+ * shows, presses it and answers how far the area was from its top right after the press.
+ */
 async function pressBackToTop(page: Page, area: string | null): Promise<number> {
-  return page.evaluate((selector) => {
+  await page.evaluate((selector) => {
     const scroller = selector ? document.querySelector(selector) : document.scrollingElement;
     if (!scroller) throw new Error(`no ${selector}`);
-    scroller.scrollTop = 600;
+    scroller.scrollTop = innerHeight * 2;
     if (scroller.scrollTop === 0) throw new Error("the area does not scroll");
+  }, area);
+  await expect(page.getByRole("button", { name: "返回顶部" })).toBeVisible();
+  return page.evaluate((selector) => {
+    const scroller = selector ? document.querySelector(selector) : document.scrollingElement;
     document.querySelector<HTMLButtonElement>("button[aria-label='返回顶部']")?.click();
-    return scroller.scrollTop;
+    return scroller?.scrollTop ?? -1;
   }, area);
 }
 
@@ -22,8 +29,9 @@ test.describe("the back-to-top control", () => {
   for (const { name, address, area } of places) {
     test(`on ${name} glides to the top, and jumps there for a reader who asked for less motion`, async ({ page }) => {
       await page.goto(`/${address}`);
-      await expect(page.getByRole("button", { name: "返回顶部" })).toBeVisible();
       await expect(page.locator(".list-row, .pc-records tbody tr").nth(20)).toBeVisible();
+      // Hidden at the top, where it would only cover what lies under it.
+      await expect(page.getByRole("button", { name: "返回顶部" })).toHaveCount(0);
       expect(await pressBackToTop(page, area)).toBeGreaterThan(0);
 
       await page.emulateMedia({ reducedMotion: "reduce" });

@@ -64,6 +64,9 @@ test.describe("推算 on an empty notebook", () => {
   });
 
   test("the form keeps two digits per box, follows the kind's counts, says what is wrong, and hides the back-to-top control", async ({ page }) => {
+    // The page grown and scrolled by two windows, where the back-to-top control shows.
+    const scrollDown = () => page.evaluate(() => ((document.body.style.minHeight = "400vh"), window.scrollTo(0, innerHeight * 2)));
+    await scrollDown();
     await expect(page.getByRole("button", { name: "返回顶部" })).toBeVisible();
     await page.getByRole("button", { name: "新增推算" }).click();
     await expect(page.getByRole("heading", { name: "新增推算" })).toBeVisible();
@@ -95,6 +98,7 @@ test.describe("推算 on an empty notebook", () => {
     await expect(rows(page)).toHaveCount(1);
     await expect(rows(page)).toContainText("福术");
     await expect(page.getByText("1 组")).toBeVisible();
+    await scrollDown();
     await expect(page.getByRole("button", { name: "返回顶部" })).toBeVisible();
   });
 

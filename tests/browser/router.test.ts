@@ -30,6 +30,36 @@ test.describe("frame and tabs", () => {
     await expect(markedTab(page)).toHaveText("经藏");
   });
 
+  test("a page entered anew starts at its top, in the window and in the workspace's main area", async ({ page }) => {
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.goto("/");
+    await expect(page.locator(".list-row").nth(40)).toBeVisible();
+    await page.evaluate(() => window.scrollTo(0, 3000));
+    await expect.poll(() => page.evaluate(() => window.scrollY)).toBe(3000);
+    await page.getByRole("navigation", { name: "主导航" }).getByRole("button", { name: "经藏" }).click();
+    await expect(page.getByRole("heading", { level: 1, name: "经藏" })).toBeVisible();
+    expect(await page.evaluate(() => window.scrollY)).toBe(0);
+
+    await page.setViewportSize({ width: 1280, height: 840 });
+    await page.goto("/#/pc");
+    const sections = page.getByRole("navigation", { name: "PC 导航" });
+    await sections.getByRole("button", { name: "经藏" }).click();
+    await expect(page.getByRole("heading", { level: 1, name: "经藏" })).toBeVisible();
+    await page.locator(".pc-main").evaluate((main) => main.scrollTo(0, 1500));
+    expect(await page.locator(".pc-main").evaluate((main) => main.scrollTop)).toBeGreaterThan(500);
+    await sections.getByRole("button", { name: "术普" }).click();
+    await expect(page.getByRole("heading", { level: 1, name: "术普" })).toBeVisible();
+    expect(await page.locator(".pc-main").evaluate((main) => main.scrollTop)).toBe(0);
+  });
+
+  test("the workspace's address in a phone-sized browser opens the phone frame's list instead", async ({ page }) => {
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.goto("/#/pc");
+    await expect(page.getByRole("heading", { level: 1, name: "观象" })).toBeVisible();
+    expect(await hash(page)).toBe("#/");
+    await expect(page.getByRole("navigation", { name: "主导航" })).toBeVisible();
+  });
+
   test("the import page belongs to the settings tab and an unknown address shows the list", async ({ page }) => {
     await page.goto("/#/import");
     await expect(page.getByRole("heading", { level: 1, name: "导入" })).toBeVisible();

@@ -23,6 +23,9 @@ const bodyRows = (page: Page) => table(page).locator("tbody tr");
 const drawer = (page: Page) => page.getByRole("dialog", { name: "记录详情" });
 const question = (page: Page) => page.locator(".dialog");
 const count = (page: Page) => page.locator(".page-header-count");
+const backToTop = (page: Page) => page.getByRole("button", { name: "返回顶部" });
+/** Scrolls the record table by two windows, past which the back-to-top control shows. */
+const scrollTable = (page: Page) => page.locator(".pc-table").evaluate((area) => area.scrollTo(0, innerHeight * 2));
 
 /** Opens the workspace on a notebook of exactly these records (no built-in data). */
 async function openWorkspace(page: Page, records: readonly Record[] = notebook) {
@@ -208,10 +211,13 @@ test.describe("the desktop workspace as the preview at #/pc", () => {
   });
 
   test("the compose overlay: Escape asks before discarding, a save opens the drawer on the new record, 编辑 opens 编辑记录", async ({ page }) => {
+    await expect(backToTop(page)).toHaveCount(0);
+    await scrollTable(page);
+    await expect(backToTop(page)).toBeVisible();
     await page.getByRole("button", { name: "新增记录" }).click();
     const overlay = page.getByRole("dialog", { name: "新增记录" });
     await expect(overlay.getByRole("textbox", { name: "描述" })).toBeFocused();
-    await expect(page.getByRole("button", { name: "返回顶部" })).toHaveCount(0);
+    await expect(backToTop(page)).toHaveCount(0);
     await expectAccessible(page);
     await overlay.getByRole("textbox", { name: "描述" }).fill("院里来了一只喜鹊");
     await page.keyboard.press("Escape");
@@ -234,7 +240,8 @@ test.describe("the desktop workspace as the preview at #/pc", () => {
     await expect(editing.getByRole("textbox", { name: "描述" })).toHaveValue("院里来了一只喜鹊");
     await editing.getByRole("button", { name: "关闭" }).click();
     await expect(editing).toHaveCount(0);
-    await expect(page.getByRole("button", { name: "返回顶部" })).toBeVisible();
+    await scrollTable(page);
+    await expect(backToTop(page)).toBeVisible();
   });
 
   test("switching section with unsaved compose text asks first; a save that fails keeps the overlay, so do Escape and the backdrop, 不保存 switches", async ({
@@ -309,7 +316,7 @@ test.describe("the desktop workspace as the preview at #/pc", () => {
     await page.getByRole("button", { name: "选择文件" }).click();
     const overlay = page.getByRole("dialog", { name: "导入记录" });
     await expect(overlay).toBeVisible();
-    await expect(page.getByRole("button", { name: "返回顶部" })).toHaveCount(0);
+    await expect(backToTop(page)).toHaveCount(0);
     await expectAccessible(page);
     const file = { format: "lanxi-kb", version: 1, records: [{ id: "rec.imported", content: "导进来的一条", shu: 9, date: "2026-03-21" }] };
     const chooser = page.waitForEvent("filechooser");

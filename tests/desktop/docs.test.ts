@@ -11,6 +11,17 @@ const watchPolicy = `const done = arguments[0];
 
 const policyRefusals = `arguments[0](window.policyRefusals);`;
 
+/** Waits for the plate's pressed palace and answers its name (null after 15 s). */
+const pressedPalace = `const done = arguments[0];
+  const started = Date.now();
+  const look = () => {
+    const cell = document.querySelector('.nine-palace-cell[aria-pressed="true"]');
+    if (cell) return done(cell.getAttribute("aria-label"));
+    if (Date.now() - started > 15000) return done(null);
+    setTimeout(look, 50);
+  };
+  look();`;
+
 /** Presses a view button of the reference page, then a figure sub-view button, both by their text. */
 const showFigure = `const [view, figure, done] = arguments;
   const press = (selector, label) => [...document.querySelectorAll(selector)].find((button) => button.textContent.trim() === label)?.click();
@@ -65,7 +76,7 @@ describe("经藏 in the desktop host", () => {
   test("shows the page with 坎 open and marked on the plate", async () => {
     await host.run(goTo, "#/docs");
     expect(await host.run(waitForText, ".reference-section-title")).toBe("洛书九宫");
-    expect(await host.run(waitForText, '.nine-palace-cell[aria-pressed="true"] text')).toBe("坎卦·一");
+    expect(await host.run(pressedPalace)).toBe("坎卦·一");
     expect(await host.run(waitForText, '[id="palace-row-1"] .knowledge-line dd')).toBe("坎宫 · 正北");
   });
 

@@ -74,6 +74,8 @@ export interface HostSession {
   stateHome: string;
   /** Runs an async script: the page calls `done(value)` (the last argument) to answer. */
   run<T>(script: string, ...args: unknown[]): Promise<T>;
+  /** Sets the window's outer size. */
+  resize(width: number, height: number): Promise<void>;
   /** Sends the following scripts to the page's frame at this index, or back to the top page with null. */
   frame(index: number | null): Promise<void>;
   /** Sends any WebDriver command of the session, e.g. ("POST", "/window/rect", {...}). */
@@ -133,6 +135,9 @@ export async function startHost(options: HostOptions = {}): Promise<HostSession>
     dataHome,
     stateHome,
     run: async <T>(script: string, ...args: unknown[]) => (await request(`${session}/execute/async`, "POST", { script, args })) as T,
+    resize: async (width, height) => {
+      await request(`${session}/window/rect`, "POST", { width, height });
+    },
     frame: async (index) => {
       await request(`${session}/frame`, "POST", { id: index });
     },

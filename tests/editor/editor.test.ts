@@ -298,6 +298,37 @@ test("a new file under the suggested name, an import, an export and a delete", a
   await page.context().close();
 });
 
+test("long unbroken texts wrap or are cut with an ellipsis, and the page stays as wide as its window", async ({ browser, server }) => {
+  const tag = `t${"g".repeat(1999)}`;
+  const name = `long-${"n".repeat(59)}`;
+  await createFile(server, name, [{ content: `燕子${"y".repeat(470)}`, shu: 42, tags: [tag], derivation: "d".repeat(900) }]);
+  const page = await openEditor(browser, server);
+  await openFile(page, name);
+  await page.locator(".row-head").first().click();
+  await expect(page.locator(".row-detail")).toBeVisible();
+  const layout = await page.evaluate(() => {
+    const box = (selector: string) => {
+      const element = document.querySelector(selector);
+      if (!element) throw new Error(`no ${selector}`);
+      return element.getBoundingClientRect();
+    };
+    return {
+      page: document.documentElement.scrollWidth,
+      window: document.documentElement.clientWidth,
+      chipRight: box(".row .chip").right,
+      mainRight: box(".main-area").right,
+      filesLeft: box(".file-list").left,
+    };
+  });
+  expect(layout.page).toBeLessThanOrEqual(layout.window);
+  expect(layout.chipRight).toBeLessThanOrEqual(layout.mainRight);
+  expect(layout.mainRight).toBeLessThanOrEqual(layout.filesLeft);
+  // Cut on its line, the name is whole on hover and in the detail.
+  await expect(page.locator(".row .chip")).toHaveAttribute("title", tag);
+  await expect(page.locator(".detail-list")).toContainText(tag);
+  await page.context().close();
+});
+
 test("markup in a document or from the server is shown as text and runs nothing", async ({ browser, server }) => {
   const markup = "<img src=x onerror=alert(1)>";
   await createFile(server, "markup-notes", [{ content: markup, shu: 1, tags: ["<b>粗</b>"], derivation: "<script>alert(2)</script>" }]);

@@ -141,7 +141,9 @@ function PickStep({ onText, onFailure, takeFocus }: PickStepProps) {
         onDrop={onDrop}
       >
         <h3>选择文件</h3>
-        <p>支持 .json（3000 条约 1–2 MB）</p>
+        <p>
+          支持 .json（3000 条约 <span class="import-size">1–2 MB</span>）
+        </p>
         <button type="button" class="button button-primary" onClick={() => void choose()}>
           选择 JSON 文件
         </button>

@@ -1,4 +1,5 @@
 import { useState } from "preact/hooks";
+import { KeptParts } from "../../shell/components/KeptParts";
 import { hetuLuoshuCaption } from "../hetuLuoshuPlate";
 import { FullScreenView } from "./FullScreenView";
 import { HetuLuoshuDrawing } from "./HetuLuoshuDrawing";
@@ -22,7 +23,8 @@ export function HetuLuoshuPlate() {
         {hetuLuoshuCaption.map((entry, index) => (
           <div key={index}>
             <dt>{entry.label}</dt>
-            <dd>{entry.text}</dd>
+            {/* A line of names keeps each name whole; a sentence breaks as sentences do. */}
+            <dd>{entry.text.includes(" · ") ? <KeptParts text={entry.text} /> : entry.text}</dd>
           </div>
         ))}
       </dl>
@@ -32,7 +34,7 @@ export function HetuLuoshuPlate() {
       {full && (
         <FullScreenView title="河图洛书" onClose={() => setFull(false)} class="hetu-luoshu-full">
           {/* A tab stop, so that the arrow keys scroll a drawing larger than the window. */}
-          <div class="hetu-luoshu-full-scroll" tabIndex={0} role="group" aria-label="河图洛书">
+          <div class="hetu-luoshu-full-scroll" data-scrolls-sideways tabIndex={0} role="group" aria-label="河图洛书">
             <HetuLuoshuDrawing class="hetu-luoshu-full-drawing" />
           </div>
         </FullScreenView>

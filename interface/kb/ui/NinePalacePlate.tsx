@@ -14,7 +14,7 @@ const circulation = ["M300 74A226 226 0 0 0 300 526", "M300 526A226 226 0 0 0 30
 // The dark half of the taiji: the right half of the disc, down the left of the lower small circle, up the right of the upper one.
 const taijiDark = "M300 232A44 44 0 0 1 300 320A22 22 0 0 1 300 276A22 22 0 0 0 300 232Z";
 
-function PalaceCell({ cell, onSelect, scale }: { cell: NinePalaceCell; onSelect: (palace: number) => void; scale: number }) {
+function PalaceCell({ cell, onSelect }: { cell: NinePalaceCell; onSelect: (palace: number) => void }) {
   const palace = shippedPalaceById.get(cell.palace);
   const trigram = palace?.gua_id ? shippedGuaById.get(palace.gua_id) : undefined;
   const label = palaceLabel(cell.palace, palace?.name ?? "", cell.centre);
@@ -40,6 +40,15 @@ function PalaceCell({ cell, onSelect, scale }: { cell: NinePalaceCell; onSelect:
           <rect key={`${bar.x},${bar.y}`} x={bar.x} y={bar.y} width={bar.width} height={bar.height} rx={1.5} />
         ))}
       </g>
+    </g>
+  );
+}
+
+/** A palace's label on its plate, filled like the cell: drawn over the circulation circle, which it hides there. */
+function PalaceLabel({ cell, scale }: { cell: NinePalaceCell; scale: number }) {
+  const label = palaceLabel(cell.palace, shippedPalaceById.get(cell.palace)?.name ?? "", cell.centre);
+  return (
+    <g class="plate-inert" aria-hidden="true">
       <PlateFill rect={label.plate} tint={cell.tint} />
       <text class="plate-serif" x={label.textAt.x} y={label.textAt.y} text-anchor="middle" font-size={plateFontSize(24, scale)} fill="var(--text)">
         {label.text}
@@ -72,7 +81,7 @@ export function NinePalacePlate({ selected, onSelect }: { selected: number | nul
           cell.palace === 5 ? (
             <PlateFill key={cell.palace} rect={cell.cell} tint={cell.tint} />
           ) : (
-            <PalaceCell key={cell.palace} cell={cell} onSelect={onSelect} scale={scale} />
+            <PalaceCell key={cell.palace} cell={cell} onSelect={onSelect} />
           ),
         )}
         <g class="plate-inert" stroke="var(--np-line)" stroke-width={1.1}>
@@ -88,6 +97,11 @@ export function NinePalacePlate({ selected, onSelect }: { selected: number | nul
             <path key={d} d={d} marker-end={`url(#${arrow})`} />
           ))}
         </g>
+        {cells
+          .filter((cell) => cell.palace !== 5)
+          .map((cell) => (
+            <PalaceLabel key={cell.palace} cell={cell} scale={scale} />
+          ))}
         <g class="plate-inert plate-serif">
           <text x={300} y={40} {...ringText}>
             八方环绕

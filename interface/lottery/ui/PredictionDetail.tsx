@@ -8,6 +8,17 @@ import { setPredictionChoice } from "../predictionStore";
 import { predictionSections, predictionTimeText, sourceCountText, sourceTimeText, type PredictionSection } from "../predictionView";
 import { twoDigits } from "../twoDigits";
 
+/** The summary with its "---" kept whole, which a narrow line would otherwise break between the strokes. */
+function SummaryText({ summary }: { summary: string }) {
+  const [flat, special] = summary.split(" --- ");
+  if (special === undefined) return <>{summary}</>;
+  return (
+    <>
+      {flat} <span class="prediction-detail-separator">---</span> {special}
+    </>
+  );
+}
+
 function SourceRecord({ record, onView, onChoose }: { record: Record; onView: () => void; onChoose?: () => void }) {
   const when = sourceTimeText(record);
   return (
@@ -104,7 +115,9 @@ export function PredictionDetail(props: {
       </div>
       <header class="prediction-detail-head">
         <span class="prediction-detail-kind">{kind.label}</span>
-        <h1 class="prediction-detail-summary">{predictionSummary(prediction)}</h1>
+        <h1 class="prediction-detail-summary">
+          <SummaryText summary={predictionSummary(prediction)} />
+        </h1>
         <span class="prediction-detail-time">{predictionTimeText(prediction.created_at, "full")}</span>
       </header>
       <ol class="prediction-sections">

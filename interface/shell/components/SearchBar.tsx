@@ -6,7 +6,7 @@ import "./SearchBar.css";
 /**
  * The bar that opens the search sheet: the query or its placeholder, the scope
  * while a query is set, and beside it the clear button. The list page's bar is
- * the taller one and ends in a chevron.
+ * the taller one; both end in a chevron.
  *
  * @example
  *   <SearchBar query={query} kind={kind} role={role} open={open} onOpen={() => setOpen(true)} onClear={() => change({ query: "" })} />
@@ -32,20 +32,18 @@ export function SearchBar(props: {
         <SearchIcon />
         {active ? <span class="search-bar-query">{query}</span> : <span class="search-bar-placeholder">点此按号码类型、平特搜索</span>}
         {active && <span class="search-bar-scope">{searchScopeLabel(kind, role)}</span>}
-        {tall && (
-          <svg
-            class="search-bar-chevron"
-            viewBox="0 0 24 24"
-            fill="none"
-            stroke="currentColor"
-            stroke-width="2"
-            stroke-linecap="round"
-            aria-hidden="true"
-            focusable="false"
-          >
-            <path d="M9 5l7 7-7 7" />
-          </svg>
-        )}
+        <svg
+          class="search-bar-chevron"
+          viewBox="0 0 24 24"
+          fill="none"
+          stroke="currentColor"
+          stroke-width="2"
+          stroke-linecap="round"
+          aria-hidden="true"
+          focusable="false"
+        >
+          <path d="M9 5l7 7-7 7" />
+        </svg>
       </button>
       {query !== "" && (
         <button type="button" class="button search-bar-clear" onClick={onClear}>

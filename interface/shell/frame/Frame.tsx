@@ -1,3 +1,5 @@
+import { useLayoutEffect } from "preact/hooks";
+import { routeAddress } from "../navigation/routes";
 import { BackToTop } from "./BackToTop";
 import { WorkspacePage } from "../pages/workspace/WorkspacePage";
 import { routePage } from "./routePage";
@@ -14,6 +16,9 @@ import "./Frame.css";
  */
 export function Frame() {
   const route = useRoute();
+  // A page entered anew starts at its top; the list brings its remembered view back itself, after this.
+  const address = routeAddress(route);
+  useLayoutEffect(() => window.scrollTo(0, 0), [address]);
   if (route.name === "pc") {
     return (
       <>

@@ -7,6 +7,7 @@ import { TrigramRing } from "../../../kb/ui/TrigramRing";
 import { kindNumberInk, lotteryKind, type LotteryKindKey } from "../../../lottery/kinds";
 import { useDialog } from "../../components/DialogProvider";
 import { EmptyState } from "../../components/EmptyState";
+import { KeptParts } from "../../components/KeptParts";
 import { NumberBall } from "../../components/NumberBall";
 import { TopBar } from "../../components/TopBar";
 import { useAsync } from "../../components/useAsync";
@@ -121,14 +122,16 @@ function RecordContent({ record, tagNames }: { record: Record; tagNames: Readonl
               <span class="record-unsorted">未分类</span>
             </p>
           )}
-          <p class="record-time">{view.timeLine}</p>
+          <p class="record-time">
+            <KeptParts text={view.timeLine} />
+          </p>
         </div>
       </section>
       <p class="record-content">{view.content}</p>
       {view.chips.length > 0 && (
         <ul class="record-chips" aria-label="标签">
           {view.chips.map((chip, index) => (
-            <li key={`${index}:${chip.text}`} class={`record-chip is-${chip.kind}`}>
+            <li key={`${index}:${chip.text}`} class={`record-chip is-${chip.kind}`} title={chip.text}>
               {chip.text}
             </li>
           ))}
@@ -140,7 +143,7 @@ function RecordContent({ record, tagNames }: { record: Record; tagNames: Readonl
         <button type="button" class="button" onClick={edit}>
           编 辑
         </button>
-        <button type="button" class="button button-danger" onClick={() => void remove()}>
+        <button type="button" class="button button-danger-quiet" onClick={() => void remove()}>
           删 除
         </button>
       </div>

@@ -51,7 +51,7 @@ export function RecordDrawer(props: {
         {view.chips.length > 0 && (
           <ul class="pc-drawer-chips">
             {view.chips.map((chip, index) => (
-              <li key={index} class={`pc-drawer-chip is-${chip.kind}`}>
+              <li key={index} class={`pc-drawer-chip is-${chip.kind}`} title={chip.text}>
                 {chip.text}
               </li>
             ))}

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from "preact/hooks";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import { deleteRecord, readLiveRecordsInOrder } from "../../../data/records";
 import { tagNameMap } from "../../../data/tags";
 import { exportNotebook } from "../../../exchange/ui/exportFile";
@@ -8,7 +8,7 @@ import { closeHostWindow, watchOpenedFiles } from "../../../platform/hostWindow"
 import { useDialog } from "../../components/DialogProvider";
 import { useDesktopShortcuts } from "../../components/useDesktopShortcuts";
 import { prepareRecordsQuery, useRecordsQuery } from "../../components/useAsync";
-import { confirmLeave } from "../../navigation/navigator";
+import { confirmLeave, navigate } from "../../navigation/navigator";
 import { browserLevelHistory } from "../../navigation/pageLevels";
 import { entriesOfKind, prepareRecordList, queryHits, recordsForSearch, type ListEntry } from "../list/recordList";
 import type { ComposePreset } from "../../navigation/routes";
@@ -26,10 +26,12 @@ import {
   initialWorkspaceState,
   openDrawer,
   openImport,
+  phoneRouteOf,
   settleTable,
   switchSection,
   tableRows,
   type WorkspaceSection,
+  WORKSPACE_MIN_WIDTH,
   type WorkspaceState,
 } from "./workspaceTable";
 import { NumbersPage, PredictionsPage, ReferencePage, SettingsPage } from "../laterPages";
@@ -197,6 +199,21 @@ export function WorkspacePage() {
   const drawerEntry = workspace.drawer === null ? undefined : loaded?.byId.get(workspace.drawer);
   const view = useMemo(() => drawerEntry && loaded && drawerView(drawerEntry, loaded.firstByNumber, loaded.tagNames), [drawerEntry, loaded]);
   const { section, compose: composeTarget } = workspace;
+  // A browser narrower than the workspace gets the phone frame's page of the section
+  // instead, unless a half-written record is open (the host's window has a least size of its own).
+  const composing = composeTarget.kind !== "none";
+  useEffect(() => {
+    if (desktop || composing) return undefined;
+    const narrow = window.matchMedia(`(max-width: ${WORKSPACE_MIN_WIDTH - 1}px)`);
+    const follow = () => narrow.matches && navigate(phoneRouteOf(section), { replace: true });
+    follow();
+    narrow.addEventListener("change", follow);
+    return () => narrow.removeEventListener("change", follow);
+  }, [desktop, composing, section]);
+
+  // A section entered anew starts at its top, whatever the one before was scrolled to.
+  const main = useRef<HTMLElement>(null);
+  useLayoutEffect(() => main.current?.scrollTo(0, 0), [section]);
 
   return (
     <div class="pc-workspace">
@@ -204,7 +221,7 @@ export function WorkspacePage() {
       <div class="pc-body">
         <SideColumn section={section} onChoose={(next) => void choose(next)} />
         <div class="pc-stage">
-          <main class="pc-main">
+          <main class="pc-main" ref={main}>
             {section === "data" && (
               <DataSection
                 list={list}

@@ -7,12 +7,25 @@ import { twoDigits } from "../../../lottery/twoDigits";
 import type { SearchHit } from "../../../kb/search";
 import type { ListEntry, RecordList } from "../list/recordList";
 import { drawNumbers, recordChips, type DrawNumber, type RecordChip } from "../record/recordView";
-import type { ComposePreset } from "../../navigation/routes";
+import type { ComposePreset, Route } from "../../navigation/routes";
 
 // What the desktop workspace derives from the live records and its state, apart from its components.
 
 /** Rows on one page of the record table. */
 export const TABLE_PAGE_SIZE = 50;
+
+/** The least window width at which a browser shows the workspace; below it the phone frame serves better. */
+export const WORKSPACE_MIN_WIDTH = 900;
+
+/**
+ * The phone frame's page that shows what a workspace section shows.
+ *
+ * @example
+ *   phoneRouteOf("data"); // { name: "list" }
+ */
+export function phoneRouteOf(section: WorkspaceSection): Route {
+  return section === "data" ? { name: "list" } : { name: section };
+}
 
 /** One of the workspace's sections, chosen in the side navigation. */
 export type WorkspaceSection = "data" | "numbers" | "predictions" | "docs" | "settings";
