@@ -20,6 +20,12 @@ export interface LanxiHost {
    * queued writes, is finished first; answers the removal.
    */
   beforeClose?(task: () => Promise<unknown>): () => void;
+  /**
+   * Lets a close from the window system (its close button, Alt+F4) ask the page
+   * first: when `question` answers true, the window stays and the page has taken
+   * the close over (it asks its user and closes the window itself); answers the removal.
+   */
+  askBeforeClose?(question: () => boolean): () => void;
 }
 
 declare global {

@@ -11,10 +11,26 @@ import { hostBridge, hostError, invokeHost } from "./hostBridge";
 /** The window event by which the host says that a file waits for the page. */
 const FILE_OPENED_EVENT = "lanxi-file-opened";
 
-/** Asks the host to close the window; outside the host nothing happens. */
+/**
+ * Asks the host to close the window, the page's own questions about it already
+ * answered; outside the host nothing happens.
+ */
 export async function closeHostWindow(): Promise<void> {
   const host = hostBridge();
   if (host) await invokeHost(host, "window.close");
+}
+
+/**
+ * Has every close of the window from the window system ask `takeOver` first: when
+ * it answers true, the window stays, and the page closes it later through
+ * `closeHostWindow` if at all. Gives back the function that stops asking; outside
+ * the host nothing is asked.
+ *
+ * @example
+ *   const stop = onWindowCloseRequest(() => unsaved && (void askThenClose(), true));
+ */
+export function onWindowCloseRequest(takeOver: () => boolean): () => void {
+  return hostBridge()?.askBeforeClose?.(takeOver) ?? (() => undefined);
 }
 
 /**

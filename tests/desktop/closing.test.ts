@@ -1,11 +1,11 @@
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { afterEach, beforeAll, expect, test } from "vitest";
+import { afterEach, beforeAll, describe, expect, test } from "vitest";
 import { bundleModule } from "./bundle";
-import { currentHash, workspaceShown } from "./pageScripts";
+import { clickButton, currentHash, openSheets, typeInto, waitForText, workspaceShown } from "./pageScripts";
 import { type HostSession, startHost } from "./webdriver";
 import { closeLikeWindowManager } from "./windowClose";
-import { windowsTitled } from "./windowSystem";
+import { focusWindow, windowsTitled, xdotool } from "./windowSystem";
 
 const storedContents = (session: HostSession): string[] =>
   (JSON.parse(readFileSync(join(session.dataHome, "com.chengchuan.mingjian", "store.json"), "utf8")) as { records: { content: string }[] }).records.map(
@@ -77,4 +77,67 @@ test("a page that never finishes keeps its window only for a bounded time", asyn
   expect(windowsTitled("澄川札记")).toContain(window);
   // … and closes once the wait is over.
   expect(await host.ended(15_000)).toBe(true);
+});
+
+describe("the window's close button with unsaved input in 新增记录", () => {
+  const QUESTION = "还有未保存的修改，是否保存？";
+  const description = "[role=dialog] .compose-description";
+
+  /** Opens 新增记录 in the workspace and types into it, as far as the form is filled. */
+  async function typeUnsaved(session: HostSession, text: string, number?: string): Promise<number> {
+    const window = Number(await focusWindow(session));
+    expect(await session.run(clickButton, "新增记录")).toBe(true);
+    expect(await session.run(typeInto, description, text)).toBe(true);
+    if (number !== undefined) expect(await session.run(typeInto, "[role=dialog] .number-box", number)).toBe(true);
+    return window;
+  }
+
+  /** Clicks a button of the leave question once the script has answered: the window may close on it, taking the page along. */
+  const answerLater = `const [label, done] = arguments;
+    const button = [...document.querySelectorAll("button")].find((candidate) => candidate.textContent.trim() === label);
+    if (button) setTimeout(() => button.click(), 100);
+    done(Boolean(button));`;
+
+  test("asks the leave question once and keeps the window; Escape keeps the text, 不保存 then closes without saving it", async () => {
+    host = await startHost();
+    const window = await typeUnsaved(host, "关窗时还没存的一条");
+    await closeLikeWindowManager(window);
+    expect(await host.run(waitForText, ".dialog-message")).toBe(QUESTION);
+    // A second close while the question is up asks nothing more.
+    await closeLikeWindowManager(window);
+    expect(await host.run(openSheets)).toEqual(["新增记录", "请确认"]);
+    expect(await host.ended(1000)).toBe(false);
+    expect(windowsTitled("澄川札记")).toContain(String(window));
+
+    xdotool("key", "--clearmodifiers", "Escape");
+    expect(await host.run(openSheets)).toEqual(["新增记录"]);
+    expect(await host.run(`const [selector, done] = arguments; done(document.querySelector(selector)?.value)`, description)).toBe("关窗时还没存的一条");
+    expect(await host.ended(500)).toBe(false);
+
+    // The next close asks again; 不保存 closes through the ordinary way, which asks nothing more.
+    await closeLikeWindowManager(window);
+    expect(await host.run(waitForText, ".dialog-message")).toBe(QUESTION);
+    expect(await host.run(answerLater, "不保存")).toBe(true);
+    expect(await host.ended(15_000)).toBe(true);
+    expect(storedContents(host)).not.toContain("关窗时还没存的一条");
+  });
+
+  test("保存并离开 saves the record into store.json and closes the window", async () => {
+    host = await startHost();
+    const window = await typeUnsaved(host, "关窗时保存的一条", "7");
+    await closeLikeWindowManager(window);
+    expect(await host.run(waitForText, ".dialog-message")).toBe(QUESTION);
+    expect(await host.run(answerLater, "保存并离开")).toBe(true);
+    expect(await host.ended(15_000)).toBe(true);
+    expect(storedContents(host)).toContain("关窗时保存的一条");
+  });
+
+  test("an untouched 新增记录 holds nothing unsaved: the window closes as before", async () => {
+    host = await startHost();
+    const window = Number(await focusWindow(host));
+    expect(await host.run(clickButton, "新增记录")).toBe(true);
+    expect(await host.run(openSheets)).toEqual(["新增记录"]);
+    await closeLikeWindowManager(window);
+    expect(await host.ended(15_000)).toBe(true);
+  });
 });

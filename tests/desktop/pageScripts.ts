@@ -70,3 +70,7 @@ export const textsOf = `const [selector, done] = arguments;
 
 /** The address fragment, e.g. "#/r/rec.1". */
 export const currentHash = `arguments[0](location.hash);`;
+
+/** The titles of the sheets and dialogs open over the page, once keys or clicks before have had their effect. */
+export const openSheets = `const done = arguments[0];
+  setTimeout(() => done([...document.querySelectorAll("[aria-modal=true]")].map((sheet) => sheet.querySelector("h2")?.textContent ?? sheet.getAttribute("role"))), 300);`;

@@ -1,27 +1,8 @@
 // The workspace's keyboard shortcuts, pressed as real keys through the X server.
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import { clickButton, waitForText, workspaceShown } from "./pageScripts";
+import { clickButton, openSheets, waitForText } from "./pageScripts";
 import { type HostSession, startHost } from "./webdriver";
-import { waitFor, windowsTitled, xdotool } from "./windowSystem";
-
-/** The titles of the sheets and dialogs open over the workspace, after the keys have had their effect. */
-const openSheets = `const done = arguments[0];
-  setTimeout(() => done([...document.querySelectorAll("[aria-modal=true]")].map((sheet) => sheet.querySelector("h2")?.textContent ?? sheet.getAttribute("role"))), 300);`;
-
-/**
- * Gives the window the keyboard focus and waits until the page has it: the X focus comes
- * at once, the toolkit hands it to the page a moment later, and a key before that is lost.
- */
-async function focusWindow(host: HostSession): Promise<void> {
-  await host.run(workspaceShown);
-  const [window] = await waitFor(() => windowsTitled("澄川札记").length > 0 && windowsTitled("澄川札记"), "the window");
-  xdotool("windowfocus", "--sync", window ?? "");
-  const focused = await host.run(`const done = arguments[0];
-    const started = Date.now();
-    const look = () => (document.hasFocus() || Date.now() - started > 15000 ? done(document.hasFocus()) : setTimeout(look, 20));
-    look();`);
-  expect(focused).toBe(true);
-}
+import { focusWindow, waitFor, windowsTitled, xdotool } from "./windowSystem";
 
 function press(...keys: string[]): void {
   xdotool("key", "--clearmodifiers", ...keys);

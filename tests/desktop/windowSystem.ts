@@ -5,7 +5,8 @@
  */
 import { type ChildProcess, execFileSync, spawn } from "node:child_process";
 import { join } from "node:path";
-import { hostBuild } from "./webdriver";
+import { workspaceShown } from "./pageScripts";
+import { type HostSession, hostBuild } from "./webdriver";
 
 export const frameProbe = join(hostBuild, "tests", "frame_probe");
 export const dragSource = join(hostBuild, "tests", "drag_source");
@@ -34,6 +35,23 @@ export async function waitFor<T>(find: () => T | undefined | false, what: string
     if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
     await new Promise((wait) => setTimeout(wait, 50));
   }
+}
+
+/**
+ * Gives the program's window the keyboard focus and waits until the page has it: the X
+ * focus comes at once, the toolkit hands it to the page a moment later, and a key before
+ * that is lost. Answers the window.
+ */
+export async function focusWindow(host: HostSession): Promise<string> {
+  await host.run(workspaceShown);
+  const [window] = await waitFor(() => windowsTitled("澄川札记").length > 0 && windowsTitled("澄川札记"), "the window");
+  xdotool("windowfocus", "--sync", window ?? "");
+  const focused = await host.run<boolean>(`const done = arguments[0];
+    const started = Date.now();
+    const look = () => (document.hasFocus() || Date.now() - started > 15000 ? done(document.hasFocus()) : setTimeout(look, 20));
+    look();`);
+  if (!focused) throw new Error("the page did not get the keyboard focus");
+  return window ?? "";
 }
 
 /** The window's place and size on the screen, as xwininfo reports them. */

@@ -210,7 +210,8 @@ class GtkPlatformApplication final : public Application, public Windows {
                                         -1, nullptr, nullptr, nullptr, nullptr, nullptr);
   }
 
-  /// window.close asks the window to close as its title bar's close button does;
+  /// window.close closes the window as its title bar's close button does, but the page,
+  /// which asks for it, has already asked its user about unsaved input (page_finish.cpp);
   /// window.opened_file answers (once) the path of the file last handed to the program.
   void add_window_commands(commands::CommandTable& table) {
     table.add({"window.close",
@@ -221,7 +222,7 @@ class GtkPlatformApplication final : public Application, public Windows {
                  reply(commands::Answer::null());
                  post_to_main_loop([this] {
                    auto found = m_windows.find("main");
-                   if (found != m_windows.end()) gtk_window_close(found->second->window());
+                   if (found != m_windows.end()) close_as_page_asked(found->second->window());
                  });
                }});
     if (!m_chosen) return;
@@ -324,7 +325,8 @@ class GtkPlatformApplication final : public Application, public Windows {
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     m_windows[config.label] = std::make_unique<GtkWindowHandle>(GTK_WINDOW(window), view);
     // Every way of closing the window (its close button, window.close) asks through here:
-    // the place is kept first, then the page finishes its queued writes before it closes.
+    // the place is kept first, then the page finishes its queued writes before it closes
+    // (or, asked by the window system, keeps the window to ask about unsaved input).
     g_signal_connect(window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer placement) -> gboolean {
                        static_cast<WindowPlacement*>(placement)->save();
                        return FALSE;

@@ -50,15 +50,30 @@ std::string bridge_script(const std::string& own_prefix, const std::string& call
     });
   // beforeClose(task): the host waits for the task before the window closes or the page
   // reloads; finishBeforeClose() is what the host calls then (page_finish.cpp).
+  // askBeforeClose(question): a close from the window system, finishBeforeClose(true), first
+  // asks question(); when it answers true the page keeps the window to ask its user itself,
+  // and the host hears "stay" at once rather than wait for the user.
   const closingTasks = new Set();
-  const beforeClose = (task) => {
-    closingTasks.add(task);
-    return () => void closingTasks.delete(task);
+  const closeQuestions = new Set();
+  const registered = (set) => (entry) => {
+    set.add(entry);
+    return () => void set.delete(entry);
   };
-  const finishBeforeClose = () =>
-    Promise.allSettled([...closingTasks].map((task) => new Promise((resolve) => resolve(task())))).then(() => null);
+  const beforeClose = registered(closingTasks);
+  const askBeforeClose = registered(closeQuestions);
+  const staysToAsk = (question) => {
+    try {
+      return question() === true;
+    } catch {
+      return false;
+    }
+  };
+  const finishBeforeClose = (fromWindowSystem) =>
+    fromWindowSystem === true && [...closeQuestions].some(staysToAsk)
+      ? Promise.resolve("stay")
+      : Promise.allSettled([...closingTasks].map((task) => new Promise((resolve) => resolve(task())))).then(() => null);
   Object.defineProperty(window, "lanxiHost", {
-    value: Object.freeze({ invoke, joined, beforeClose, finishBeforeClose }),
+    value: Object.freeze({ invoke, joined, beforeClose, askBeforeClose, finishBeforeClose }),
     enumerable: false,
   });
 })();)JS";

@@ -55,8 +55,14 @@ void add_http_commands(commands::CommandTable& table, std::string base_url);
 void after_page_finishes(WebKitWebView* view, std::function<void()> then);
 
 /// Every close request of the window (the window manager's close button, gtk_window_close)
-/// first lets its page finish (after_page_finishes), then closes the window.
+/// first lets its page finish (after_page_finishes), then closes the window. A request the
+/// page did not ask for may be answered "stay": the window stays while the page asks its
+/// user about unsaved input, and the page asks for the close itself once they chose to leave.
 void close_after_page_finishes(GtkWindow* window, WebKitWebView* view);
+
+/// Closes the window as its page asks (window.close), its question to the user already
+/// answered: the page only finishes its queued writes first (close_after_page_finishes).
+void close_as_page_asked(GtkWindow* window);
 
 /// Runs a function on the GTK main loop (from any thread).
 void post_to_main_loop(std::function<void()> job);

@@ -3,6 +3,7 @@ import { AppInfo } from "../../data/appInfo";
 import { normalizeDayPrecision } from "../../data/records";
 import { registerBackButton } from "../navigation/backButton";
 import { pageRouter } from "../navigation/navigator";
+import { askBeforeWindowCloses } from "../navigation/windowClosing";
 import { loadLaterPages } from "../pages/laterPages";
 import { prepareWorkspace } from "../pages/workspace/WorkspacePage";
 import { probeStorage } from "./probeStorage";
@@ -30,7 +31,7 @@ export function App() {
 /**
  * Starts the interface: appearance, title, storage probe, then either the storage
  * error screen or the application, with the start-up data steps and the reading of
- * the workspace's records before it and the back button, the backup and the pages
+ * the workspace's records before it and the back button, the close button's leave question, the backup and the pages
  * the first frame does not show after it.
  *
  * @example
@@ -54,6 +55,7 @@ export async function startInterface(): Promise<void> {
   if (pageRouter().currentRoute().name === "pc") await prepareWorkspace().catch(() => undefined);
   render(<App />, root);
   registerBackButton();
+  askBeforeWindowCloses();
   scheduleBackup();
   // The pages the first frame does not show load once it is up: a timer queued from an animation frame runs after that frame.
   requestAnimationFrame(() => setTimeout(() => void loadLaterPages()));

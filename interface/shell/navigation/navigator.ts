@@ -106,6 +106,8 @@ export function createNavigator(port: HistoryPort, layers: LayerGate = noLayers)
     setLeaveGuard: (next: LeaveGuard | null): void => {
       guard = next;
     },
+    /** Whether a leave guard is set, so that leaving would ask first. */
+    leaveGuarded: (): boolean => guard !== null,
     confirmLeave: (): Promise<boolean> => {
       if (!guard) return Promise.resolve(true);
       // A second way out while the question is up (Ctrl+W over a tab's question) takes the same answer,

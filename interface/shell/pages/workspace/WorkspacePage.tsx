@@ -4,11 +4,12 @@ import { tagNameMap } from "../../../data/tags";
 import { exportNotebook } from "../../../exchange/ui/exportFile";
 import { openPredictionLevels } from "../../../lottery/ui/usePredictionLevels";
 import { hostBridge } from "../../../platform/hostBridge";
-import { closeHostWindow, watchOpenedFiles } from "../../../platform/hostWindow";
+import { watchOpenedFiles } from "../../../platform/hostWindow";
 import { useDialog } from "../../components/DialogProvider";
 import { useDesktopShortcuts } from "../../components/useDesktopShortcuts";
 import { prepareRecordsQuery, useRecordsQuery } from "../../components/useAsync";
 import { confirmLeave, navigate } from "../../navigation/navigator";
+import { closeWindowAfterAsking } from "../../navigation/windowClosing";
 import { browserLevelHistory } from "../../navigation/pageLevels";
 import { entriesOfKind, prepareRecordList, queryHits, recordsForSearch, type ListEntry } from "../list/recordList";
 import type { ComposePreset } from "../../navigation/routes";
@@ -158,23 +159,13 @@ export function WorkspacePage() {
   };
 
   const desktop = hostBridge() !== undefined;
-  // Set while the close asks the leave guard, so that a second Ctrl+Q asks nothing more.
-  const closing = useRef(false);
   useDesktopShortcuts(desktop, {
     compose: () => compose({}),
     search: () => {
       if (workspace.section === "data") setSearchOpen(true);
       else void choose("data").then((shown) => shown && setSearchOpen(true));
     },
-    close: () => {
-      if (closing.current) return;
-      closing.current = true;
-      void confirmLeave()
-        .then((leave) => (leave ? closeHostWindow() : undefined))
-        .finally(() => {
-          closing.current = false;
-        });
-    },
+    close: closeWindowAfterAsking,
   });
 
   // A file handed to the program opens the import overlay on it, the section's
