@@ -170,7 +170,8 @@ int main(int argc, char** argv) {
   const std::string workers = argc > 4 ? argv[4] : "32";
   const int rounds = argc > 5 ? std::stoi(argv[5]) : 2;
   // Editors of the other setups wait between their rounds; their connections stay open.
-  const std::string limits = R"("limits":{"idle_seconds":3600,"workers":)" + workers + "}";
+  // All of them come from one address, as from behind a reverse proxy.
+  const std::string limits = R"("limits":{"idle_seconds":3600,"connections_per_address":512,"workers":)" + workers + "}";
   const std::string content = document(bytes);
   std::printf(
       "lanxi-server over TLS on loopback: %d editors, %zu-byte document, %.0f s per phase, %d rounds, %u cores\n",

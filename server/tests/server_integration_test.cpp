@@ -481,6 +481,23 @@ TEST_P(ServerTest, SigtermStopsItCleanly) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "idle connections do not hold up the stop";
 }
 
+TEST_P(FolderServerTest, AConnectionBusyPastTheStopGraceEndsWithTheServer) {
+  ServerProcess server(m_dir.path(), plain_http(R"("limits":{"stop_grace_seconds":1})"));
+  // An upload whose body stops coming: the connection stays busy through the stop.
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::socket stalled(io);
+  stalled.connect({boost::asio::ip::make_address("127.0.0.1"), server.port()});
+  std::string head = "POST /lanxip-backup/upload/v1.1.0/pc HTTP/1.1\r\nHost: localhost\r\nContent-Length: 100000\r\n";
+  for (const auto& [name, value] : upload_headers("stalled")) head += name + ": " + value + "\r\n";
+  boost::asio::write(stalled, boost::asio::buffer(head + "\r\n{\"format\":"));
+  std::this_thread::sleep_for(200ms);  // the server has read the head and waits for the body
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(server.stop(SIGTERM), 0) << "the server's end touched what a left-over connection points to";
+  const auto waited = std::chrono::steady_clock::now() - started;
+  EXPECT_GT(waited, 900ms) << "the busy connection had its grace";
+  EXPECT_LT(waited, 5s);
+}
+
 TEST_P(ServerTest, HeaderLimitsAndTimeOuts) {
   ServerProcess server(m_dir.path(), stored(plain_http(R"("limits":{"header_seconds":1})")));
   const auto huge = HttpClient(server.port(), "").send("GET", "/", {{"X-Padding", std::string(20 * 1024, 'x')}});
