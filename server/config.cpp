@@ -155,11 +155,11 @@ Result<Config> parse_config(std::string_view text, const fs::path& base) {
     read.seconds(*editing, "lease_seconds", config.lease, 1, 86400);
   }
   if (auto limits = read.section(root, "limits")) {
-    if (auto key = unknown_key(*limits,
-                               {"body_bytes", "body_memory_bytes", "header_bytes", "connections",
-                                "connections_per_address", "workers", "lease_workers", "header_seconds", "body_seconds", "idle_seconds",
-                                "stop_grace_seconds"},
-                               "limits.")) {
+    if (auto key = unknown_key(
+            *limits,
+            {"body_bytes", "body_memory_bytes", "header_bytes", "connections", "connections_per_address", "workers",
+             "lease_workers", "header_seconds", "body_seconds", "idle_seconds", "stop_grace_seconds"},
+            "limits.")) {
       return fail(*key);
     }
     Limits& l = config.limits;

@@ -54,7 +54,8 @@ struct Shared {
   size_t slots_taken = 0;
   std::map<net::ip::address, size_t> slots_by_address;
 
-  Shared(const Limits& l, const Router& r) : limits(l), router(r), workers(l.workers), lease_workers(l.lease_workers), bodies(l.body_memory_bytes) {}
+  Shared(const Limits& l, const Router& r)
+      : limits(l), router(r), workers(l.workers), lease_workers(l.lease_workers), bodies(l.body_memory_bytes) {}
 
   size_t open_connections() {
     std::lock_guard lock(mutex);

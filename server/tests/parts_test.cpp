@@ -139,7 +139,8 @@ TEST(Router, ReadinessNeedsNoTokenAndSaysOnlyWhetherTheStorageServes) {
     EXPECT_EQ(answer.status, c.status) << c.method << " ready=" << c.ready;
     EXPECT_EQ(answer.body, c.body) << c.method << " ready=" << c.ready;
   }
-  EXPECT_EQ(router.lane(request("GET", "/healthz")), Router::Lane::workers) << "it asks the database, off the I/O threads";
+  EXPECT_EQ(router.lane(request("GET", "/healthz")), Router::Lane::workers)
+      << "it asks the database, off the I/O threads";
 }
 
 TEST(Text, PathsAndQueries) {
