@@ -46,7 +46,7 @@ struct Limits {
   std::size_t workers = 32;  ///< threads that run handlers (they block on disk syncs)
   /// Threads of their own for lock requests when leases are kept in a database, so that a
   /// renewal never waits behind large saves.
-  std::size_t lease_workers = 4;
+  std::size_t lease_workers = 8;
   std::chrono::seconds header_timeout{10};
   std::chrono::seconds body_timeout{120};
   std::chrono::seconds idle_timeout{30};
