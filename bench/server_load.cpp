@@ -7,6 +7,7 @@
 // cluster of the bench's own with durable commits (fsync on), as the folder's saves are.
 //
 //   server_load [editors] [seconds per phase] [document bytes] [server worker threads] [rounds]
+//               [lease worker threads]
 
 #include <algorithm>
 #include <atomic>
@@ -169,8 +170,11 @@ int main(int argc, char** argv) {
   const size_t bytes = argc > 3 ? std::stoul(argv[3]) : 1024 * 1024;
   const std::string workers = argc > 4 ? argv[4] : "32";
   const int rounds = argc > 5 ? std::stoi(argv[5]) : 2;
+  const std::string lease_workers = argc > 6 ? std::string(R"(,"lease_workers":)") + argv[6] : std::string();
   // Editors of the other setups wait between their rounds; their connections stay open.
-  const std::string limits = R"("limits":{"idle_seconds":3600,"workers":)" + workers + "}";
+  // All of them come from one address, as from behind a reverse proxy.
+  const std::string limits =
+      R"("limits":{"idle_seconds":3600,"connections_per_address":512,"workers":)" + workers + lease_workers + "}";
   const std::string content = document(bytes);
   std::printf(
       "lanxi-server over TLS on loopback: %d editors, %zu-byte document, %.0f s per phase, %d rounds, %u cores\n",

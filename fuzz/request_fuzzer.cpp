@@ -79,6 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (token->find('\0') != std::string::npos) std::abort();
   }
   (void)services.router.screen(head);
-  (void)services.router.is_quick(head);
+  (void)services.router.lane(head);
   return 0;
 }

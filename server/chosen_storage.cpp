@@ -18,8 +18,10 @@ Result<std::unique_ptr<ChosenStorage>> ChosenStorage::open(const Config& config,
   auto connection = connection_text(config.storage);
   if (!connection) return connection.failure();
   if (auto fault = pg::connection_text_fault(connection.value())) return fail(*fault);
-  // One connection for each worker thread that may run a handler, and one for readiness.
-  storage->m_pool = std::make_unique<pg::Pool>(connection.value(), config.limits.workers + 1);
+  // One connection for each thread that may run a handler, so that lock requests never
+  // wait for a connection that saves hold, and one for readiness.
+  storage->m_pool =
+      std::make_unique<pg::Pool>(connection.value(), config.limits.workers + config.limits.lease_workers + 1);
   if (auto schema = prepare_schema(*storage->m_pool); !schema) return schema.failure();
   storage->m_pool->report_to(std::move(note));
   storage->m_backup = std::make_unique<PostgresBackupStore>(*storage->m_pool);

@@ -155,10 +155,11 @@ Result<Config> parse_config(std::string_view text, const fs::path& base) {
     read.seconds(*editing, "lease_seconds", config.lease, 1, 86400);
   }
   if (auto limits = read.section(root, "limits")) {
-    if (auto key = unknown_key(*limits,
-                               {"body_bytes", "body_memory_bytes", "header_bytes", "connections",
-                                "connections_per_address", "workers", "header_seconds", "body_seconds", "idle_seconds"},
-                               "limits.")) {
+    if (auto key = unknown_key(
+            *limits,
+            {"body_bytes", "body_memory_bytes", "header_bytes", "connections", "connections_per_address", "workers",
+             "lease_workers", "header_seconds", "body_seconds", "idle_seconds", "stop_grace_seconds"},
+            "limits.")) {
       return fail(*key);
     }
     Limits& l = config.limits;
@@ -168,9 +169,11 @@ Result<Config> parse_config(std::string_view text, const fs::path& base) {
     read.number(*limits, "connections", l.connections, 1, 100000);
     read.number(*limits, "connections_per_address", l.connections_per_address, 1, 100000);
     read.number(*limits, "workers", l.workers, 1, 1024);
+    read.number(*limits, "lease_workers", l.lease_workers, 1, 1024);
     read.seconds(*limits, "header_seconds", l.header_timeout, 1, 3600);
     read.seconds(*limits, "body_seconds", l.body_timeout, 1, 3600);
     read.seconds(*limits, "idle_seconds", l.idle_timeout, 1, 3600);
+    read.seconds(*limits, "stop_grace_seconds", l.stop_grace, 1, 3600);
   }
   if (read.fault) return fail(*read.fault);
   if (config.limits.body_memory_bytes < config.limits.body_bytes) {

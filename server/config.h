@@ -18,7 +18,8 @@
 // connection text instead, and with neither libpq reads the PG* environment.
 // Plain HTTP is used only with "plain_http": true and no "tls" (for loopback tests).
 // "limits" may override body_bytes, body_memory_bytes, header_bytes, connections,
-// connections_per_address, workers and the time-outs header_seconds, body_seconds, idle_seconds; "editing" may set
+// connections_per_address, workers, lease_workers, the time-outs header_seconds, body_seconds, idle_seconds and
+// stop_grace_seconds; "editing" may set
 // lease_seconds; "backup" may set max_versions and max_space_bytes, the limits of each token's space.
 
 #include <chrono>
@@ -43,9 +44,14 @@ struct Limits {
   /// the proxy's address: raise it to `connections` there.
   std::size_t connections_per_address = 64;
   std::size_t workers = 32;  ///< threads that run handlers (they block on disk syncs)
+  /// Threads of their own for lock requests when leases are kept in a database, so that a
+  /// renewal never waits behind large saves.
+  std::size_t lease_workers = 8;
   std::chrono::seconds header_timeout{10};
   std::chrono::seconds body_timeout{120};
   std::chrono::seconds idle_timeout{30};
+  /// After a stop signal, how long busy connections may finish their requests.
+  std::chrono::seconds stop_grace{10};
 };
 
 /// What one backup space (one backup token) may hold. The defaults fit 30 uploads of a

@@ -127,10 +127,9 @@ Response EditService::handle(const Request& request) {
   return request.method == "PUT" ? save(request, name) : remove(request, name);
 }
 
-bool EditService::is_quick(const Request& head) const {
+bool EditService::is_lease(const Request& head) const {
   const auto segments = segments_below(head.path, "/api");
-  return m_store.leases_in_memory() && segments && segments->size() == 3 && (*segments)[0] == "files" &&
-         (*segments)[2] == "lock";
+  return segments && segments->size() == 3 && (*segments)[0] == "files" && (*segments)[2] == "lock";
 }
 
 Response EditService::list() {

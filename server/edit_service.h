@@ -45,10 +45,12 @@ class EditService {
 
   Response handle(const Request& request);
 
-  /// Lock requests while leases live in memory: they never wait for a file's other
-  /// operations, and so may run on the I/O threads.
-  /// @example is_quick(POST "/api/files/notes/lock") holds; is_quick(PUT "/api/files/notes") does not.
-  bool is_quick(const Request& head) const;
+  /// Lock requests (take, renew, release): small and answered from the leases alone.
+  /// @example is_lease(POST "/api/files/notes/lock") holds; is_lease(PUT "/api/files/notes") does not.
+  bool is_lease(const Request& head) const;
+  /// True when leases live in this process's memory, so lock requests never wait for a
+  /// file's other operations and may run on the I/O threads.
+  bool leases_in_memory() const { return m_store.leases_in_memory(); }
 
   /// Makes the store ready (folders, temporaries that a crash left behind).
   void prepare() const;

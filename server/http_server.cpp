@@ -31,8 +31,6 @@ using tcp = net::ip::tcp;
 using boost::system::error_code;
 using namespace std::chrono_literals;
 
-constexpr auto stop_grace = 10s;
-
 /// One open connection as the shutdown sees it.
 struct Connection {
   net::any_io_executor executor;  ///< its event loop: the cancel runs there, never beside the connection's own code
@@ -47,6 +45,7 @@ struct Shared {
   const Limits& limits;
   const Router& router;
   net::thread_pool workers;
+  net::thread_pool lease_workers;
   BodyBudget bodies;
   std::atomic<bool> stopping{false};
   std::mutex mutex;
@@ -55,7 +54,8 @@ struct Shared {
   size_t slots_taken = 0;
   std::map<net::ip::address, size_t> slots_by_address;
 
-  Shared(const Limits& l, const Router& r) : limits(l), router(r), workers(l.workers), bodies(l.body_memory_bytes) {}
+  Shared(const Limits& l, const Router& r)
+      : limits(l), router(r), workers(l.workers), lease_workers(l.lease_workers), bodies(l.body_memory_bytes) {}
 
   size_t open_connections() {
     std::lock_guard lock(mutex);
@@ -178,12 +178,11 @@ Response handle_safely(const Router& router, const Request& request) {
   }
 }
 
-/// Runs a handler on the worker threads: handlers block on disk syncs, which
-/// must not hold up the threads that move bytes for every other connection.
-net::awaitable<Response> handle_on_workers(Shared& shared, const Request& request) {
+/// Runs a handler on a pool of threads: handlers block on disk syncs or the database,
+/// which must not hold up the threads that move bytes for every other connection.
+net::awaitable<Response> handle_on(net::thread_pool& pool, const Router& router, const Request& request) {
   return net::co_spawn(
-      shared.workers,
-      [&shared, &request]() -> net::awaitable<Response> { co_return handle_safely(shared.router, request); },
+      pool, [&router, &request]() -> net::awaitable<Response> { co_return handle_safely(router, request); },
       net::use_awaitable);
 }
 
@@ -283,14 +282,20 @@ net::awaitable<void> serve_requests(Stream& stream, Shared& shared, Connection& 
     }
     if (ec) co_return;
     request.body = std::move(message.body());
-    // Quick requests (lock leases: memory only) are answered here, so they never
-    // queue behind saves that wait for the disk. (No co_await inside a ?: — GCC 12
-    // miscompiles that.)
+    // Lock requests never queue behind saves that wait for the disk or the database:
+    // leases in memory are answered here, leases in a database on threads of their own.
+    // (No co_await inside a ?: — GCC 12 miscompiles that.)
     Response response;
-    if (shared.router.is_quick(request)) {
-      response = handle_safely(shared.router, request);
-    } else {
-      response = co_await handle_on_workers(shared, request);
+    switch (shared.router.lane(request)) {
+      case Router::Lane::event_loop:
+        response = handle_safely(shared.router, request);
+        break;
+      case Router::Lane::leases:
+        response = co_await handle_on(shared.lease_workers, shared.router, request);
+        break;
+      case Router::Lane::workers:
+        response = co_await handle_on(shared.workers, shared.router, request);
+        break;
     }
     keep_alive = keep_alive && !shared.stopping;
     co_await write_response(stream, shared, std::move(response), version, keep_alive, head_only);
@@ -382,7 +387,7 @@ net::awaitable<void> drain(EventLoops& loops, tcp::acceptor& acceptor, Shared& s
   error_code ignored;
   acceptor.close(ignored);
   net::steady_timer timer(loops.first());
-  const auto deadline = std::chrono::steady_clock::now() + stop_grace;
+  const auto deadline = std::chrono::steady_clock::now() + shared.limits.stop_grace;
   while (shared.open_connections() > 0 && std::chrono::steady_clock::now() < deadline) {
     shared.close_idle();
     timer.expires_after(20ms);
@@ -427,6 +432,10 @@ Status serve(const Config& config, const Router& router, const std::function<voi
     if (!made) return made.failure();
     tls = std::move(made.value());
   }
+  // Made before the loops and so destroyed after them: connections still open when the
+  // grace period ends are destroyed with their loop, and their registrations and slots
+  // point into it.
+  Shared shared(config.limits, router);
   EventLoops loops(std::max(2u, std::thread::hardware_concurrency()));
   net::io_context& io = loops.first();
   error_code ec;
@@ -440,7 +449,6 @@ Status serve(const Config& config, const Router& router, const std::function<voi
   if (!ec) acceptor.listen(net::socket_base::max_listen_connections, ec);
   if (ec) return fail("无法在 " + config.address + ":" + std::to_string(config.port) + " 监听：" + ec.message());
 
-  Shared shared(config.limits, router);
   net::signal_set signals(io, SIGINT, SIGTERM);
   signals.async_wait([&](const error_code& error, int) {
     if (!error) net::co_spawn(io, drain(loops, acceptor, shared), net::detached);
@@ -450,6 +458,7 @@ Status serve(const Config& config, const Router& router, const std::function<voi
   loops.run();
   // Handlers still running after the grace period finish their writes before the process ends.
   shared.workers.join();
+  shared.lease_workers.join();
   return Done{};
 }
 

@@ -14,7 +14,7 @@
 namespace lanxi::server {
 
 /// Serves until SIGINT or SIGTERM, then stops accepting, lets running requests
-/// finish (for at most 10 s) and returns. `on_listening` receives the bound
+/// finish (for at most limits.stop_grace, 10 s unless set) and returns. `on_listening` receives the bound
 /// port once the server accepts connections (the configured port may be 0).
 Status serve(const Config& config, const Router& router, const std::function<void(unsigned short)>& on_listening);
 

@@ -25,8 +25,9 @@ std::optional<Response> Router::screen(const Request& head) const {
   return refusal;
 }
 
-bool Router::is_quick(const Request& head) const {
-  return m_edit && !(m_backup && m_backup->owns(head.path)) && m_edit->is_quick(head);
+Router::Lane Router::lane(const Request& head) const {
+  if (!m_edit || (m_backup && m_backup->owns(head.path)) || !m_edit->is_lease(head)) return Lane::workers;
+  return m_edit->leases_in_memory() ? Lane::event_loop : Lane::leases;
 }
 
 Response Router::handle(const Request& request) const {

@@ -25,9 +25,13 @@ class Router {
   /// is read, so a refused upload never occupies memory.
   std::optional<Response> screen(const Request& head) const;
 
-  /// True for requests that touch no file and wait for no other request's file
-  /// operation (lock leases), which the I/O loop may answer on its own threads.
-  bool is_quick(const Request& head) const;
+  /// Where the I/O loop runs a request's handler.
+  enum class Lane {
+    event_loop,  ///< lock requests on leases in memory: they touch no file and wait for nothing
+    leases,      ///< lock requests on a database: threads of their own, never queued behind saves
+    workers,     ///< everything else, which may wait for disk syncs or large writes
+  };
+  Lane lane(const Request& head) const;
 
   /// The answer to a complete request.
   Response handle(const Request& request) const;

@@ -103,10 +103,11 @@ TEST(Router, RefusalsCarryCorsHeadersSoThePageCanReadThem) {
   EXPECT_EQ(router.screen(request("POST", "/lanxip-backup/upload/v1.1.0/pc"))->body, R"({"error":"备份口令不对"})");
   EXPECT_FALSE(router.screen(request("GET", "/api/files", {{"X-Edit-Token", edit_token}})));
 
-  EXPECT_TRUE(router.is_quick(request("POST", "/api/files/notes/lock")));
-  EXPECT_TRUE(router.is_quick(request("DELETE", "/api/files/notes/lock")));
-  EXPECT_FALSE(router.is_quick(request("PUT", "/api/files/notes")));
-  EXPECT_FALSE(router.is_quick(request("POST", "/lanxip-backup/upload/v1.1.0/pc")));
+  using Lane = Router::Lane;
+  EXPECT_EQ(router.lane(request("POST", "/api/files/notes/lock")), Lane::event_loop);
+  EXPECT_EQ(router.lane(request("DELETE", "/api/files/notes/lock")), Lane::event_loop);
+  EXPECT_EQ(router.lane(request("PUT", "/api/files/notes")), Lane::workers);
+  EXPECT_EQ(router.lane(request("POST", "/lanxip-backup/upload/v1.1.0/pc")), Lane::workers);
 
   const Router backup_only(CorsPolicy({}), &backup, nullptr);
   EXPECT_EQ(backup_only.handle(request("GET", "/api/files", {{"X-Edit-Token", edit_token}})).status, 404)
@@ -138,7 +139,8 @@ TEST(Router, ReadinessNeedsNoTokenAndSaysOnlyWhetherTheStorageServes) {
     EXPECT_EQ(answer.status, c.status) << c.method << " ready=" << c.ready;
     EXPECT_EQ(answer.body, c.body) << c.method << " ready=" << c.ready;
   }
-  EXPECT_FALSE(router.is_quick(request("GET", "/healthz"))) << "it asks the database, off the I/O threads";
+  EXPECT_EQ(router.lane(request("GET", "/healthz")), Router::Lane::workers)
+      << "it asks the database, off the I/O threads";
 }
 
 TEST(Text, PathsAndQueries) {

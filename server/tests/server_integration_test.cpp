@@ -7,8 +7,10 @@
 #include <boost/asio/ssl.hpp>
 
 #include <atomic>
+#include <future>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "https_client.h"
 #include "json/json_check.h"
@@ -175,6 +177,49 @@ TEST_P(ServerTest, ALeaseThatIsNotRenewedRunsOut) {
   EXPECT_EQ(second.lock("notes").status, 409);
   std::this_thread::sleep_for(1100ms);
   EXPECT_EQ(second.lock("notes").status, 200) << "the first holder left without releasing";
+}
+
+TEST_P(ServerTest, ARenewalDoesNotQueueBehindASaveThatWaits) {
+  if (m_storage.is_folder()) GTEST_SKIP() << "leases in memory are answered on the event loop";
+  ServerProcess server(m_dir.path(), stored(plain_http(R"("limits":{"workers":1,"lease_workers":1})")));
+  Editor saver(server, "s#0001");
+  Editor renewer(server, "r#0002");
+  ASSERT_EQ(saver.call("POST", "/files", R"({"name":"held"})").status, 201);
+  ASSERT_EQ(renewer.call("POST", "/files", R"({"name":"free"})").status, 201);
+  ASSERT_EQ(saver.lock("held").status, 200);
+  ASSERT_EQ(renewer.lock("free").status, 200);
+  const std::string tag = saver.etag("held");
+
+  // A transaction of the test's own holds the row of "held", so its save waits on the only worker.
+  std::promise<void> row_held;
+  std::promise<void> release;
+  std::thread holder([&, released = release.get_future()] {
+    bool told = false;
+    m_storage.pool().transact([&](pg::Session& session) {
+      session.exec("SELECT name FROM editing_files WHERE name = 'held' FOR UPDATE");
+      if (!std::exchange(told, true)) row_held.set_value();
+      released.wait();
+    });
+  });
+  row_held.get_future().wait();
+  auto saved = std::async(std::launch::async, [&] { return saver.save("held", exchange_file(2), tag); });
+  pg::Pool watcher(m_storage.connection(), 1);
+  long waiting = 0;
+  for (int n = 0; n < 500 && waiting == 0; ++n) {
+    watcher.transact([&](pg::Session& session) {
+      waiting = session.exec("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'").number(0, 0);
+    });
+    if (waiting == 0) std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_EQ(waiting, 1) << "the save never reached the row";
+
+  auto renewed = std::async(std::launch::async, [&] { return renewer.lock("free"); });
+  const bool answered = renewed.wait_for(5s) == std::future_status::ready;
+  release.set_value();
+  holder.join();
+  EXPECT_TRUE(answered) << "the renewal waited for the save";
+  EXPECT_EQ(renewed.get().status, 200);
+  EXPECT_EQ(saved.get().status, 200) << "the save goes on once the row is free";
 }
 
 TEST_P(ServerTest, AStaleEtagIsRefused) {
@@ -479,6 +524,23 @@ TEST_P(ServerTest, SigtermStopsItCleanly) {
   const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(server.stop(SIGTERM), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "idle connections do not hold up the stop";
+}
+
+TEST_P(FolderServerTest, AConnectionBusyPastTheStopGraceEndsWithTheServer) {
+  ServerProcess server(m_dir.path(), plain_http(R"("limits":{"stop_grace_seconds":1})"));
+  // An upload whose body stops coming: the connection stays busy through the stop.
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::socket stalled(io);
+  stalled.connect({boost::asio::ip::make_address("127.0.0.1"), server.port()});
+  std::string head = "POST /lanxip-backup/upload/v1.1.0/pc HTTP/1.1\r\nHost: localhost\r\nContent-Length: 100000\r\n";
+  for (const auto& [name, value] : upload_headers("stalled")) head += name + ": " + value + "\r\n";
+  boost::asio::write(stalled, boost::asio::buffer(head + "\r\n{\"format\":"));
+  std::this_thread::sleep_for(200ms);  // the server has read the head and waits for the body
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(server.stop(SIGTERM), 0) << "the server's end touched what a left-over connection points to";
+  const auto waited = std::chrono::steady_clock::now() - started;
+  EXPECT_GT(waited, 900ms) << "the busy connection had its grace";
+  EXPECT_LT(waited, 5s);
 }
 
 TEST_P(ServerTest, HeaderLimitsAndTimeOuts) {
