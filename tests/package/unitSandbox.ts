@@ -153,19 +153,19 @@ const argumentRules: Record<string, (value: string) => ArgumentRule[]> = {
 // kills the process, as systemd's SystemCallFilter= and SystemCallArchitectures=native do.
 // A call with argument rules gets no plain allowance, which would outrank them.
 const seccompExec = `import json, os, sys, seccomp
-spec, command = json.loads(sys.argv[1]), sys.argv[2:]
+policy, command = json.loads(sys.argv[1]), sys.argv[2:]
 rules = seccomp.SyscallFilter(seccomp.KILL_PROCESS)
 def add(action, call, *args):
     try:
         rules.add_rule(action, call, *args)
     except (RuntimeError, ValueError):
         pass  # not a system call of this architecture
-guarded = {rule["call"] for rule in spec["arguments"]}
-for call in spec["allow"]:
+guarded = {rule["call"] for rule in policy["arguments"]}
+for call in policy["allow"]:
     if call not in guarded:
         add(seccomp.ALLOW, call)
-for rule in spec["arguments"]:
-    if rule["call"] not in spec["allow"]:
+for rule in policy["arguments"]:
+    if rule["call"] not in policy["allow"]:
         continue
     def arg(value, rule=rule):
         if "mask" in rule:
