@@ -205,6 +205,32 @@ Param PostgresEditStore::now() const {
   " AND holder IS DISTINCT FROM $3::text THEN holder END, " \
   "CASE WHEN lease_expires > " LANXI_NOW                    \
   " AND holder IS DISTINCT FROM $3::text THEN " LANXI_MILLIS("lease_expires") " END"
+namespace {
+
+/// A file's row, locked until the transaction ends: whether it is there, the live lease
+/// of someone other than the caller that bars a change, and the file's etag.
+struct LockedFile {
+  bool found = false;
+  std::optional<LeaseView> barring;
+  std::string etag;
+};
+
+LockedFile lock_file(Session& session, const Param& now, const std::string& name, const std::string& holder) {
+  const Rows current = session.exec("SELECT etag, " LANXI_BARRING " FROM editing_files WHERE name = $2 FOR UPDATE",
+                                    {now, Param::text(name), Param::text(holder)});
+  if (current.size() == 0) return {};
+  return {true, lease_in(current, 0, 1), std::string(current.text(0, 0))};
+}
+
+/// The answer of a change refused on the locked row, or nothing when the caller may go on.
+std::optional<EditAnswer> refusal_of(LockedFile& file) {
+  if (!file.found) return EditAnswer{EditOutcome::missing};
+  if (file.barring) return EditAnswer{EditOutcome::barred, {}, std::move(file.barring)};
+  return std::nullopt;
+}
+
+}  // namespace
+
 #define LANXI_LIVE                       \
   "CASE WHEN lease_expires > " LANXI_NOW \
   " THEN holder END, "                   \
@@ -260,13 +286,10 @@ EditAnswer PostgresEditStore::save(const std::string& name, const std::string& h
   EditAnswer answer;
   const auto fault = m_pool.transact([&](Session& session) {
     // The file's row stays locked until the commit: saves of one file run one after another.
-    const Rows current = session.exec("SELECT etag, " LANXI_BARRING " FROM editing_files WHERE name = $2 FOR UPDATE",
-                                      {now(), Param::text(name), Param::text(holder)});
-    if (current.size() == 0) {
-      answer = {EditOutcome::missing};
-    } else if (auto lease = lease_in(current, 0, 1)) {
-      answer = {EditOutcome::barred, {}, std::move(lease)};
-    } else if (current.text(0, 0) != etag) {
+    LockedFile file = lock_file(session, now(), name, holder);
+    if (auto refused = refusal_of(file)) {
+      answer = std::move(*refused);
+    } else if (file.etag != etag) {
       answer = {EditOutcome::stale};
     } else {
       std::string saved = etag_of(content);
@@ -284,12 +307,9 @@ EditAnswer PostgresEditStore::save(const std::string& name, const std::string& h
 EditAnswer PostgresEditStore::remove(const std::string& name, const std::string& holder) {
   EditAnswer answer;
   const auto fault = m_pool.transact([&](Session& session) {
-    const Rows current = session.exec("SELECT name, " LANXI_BARRING " FROM editing_files WHERE name = $2 FOR UPDATE",
-                                      {now(), Param::text(name), Param::text(holder)});
-    if (current.size() == 0) {
-      answer = {EditOutcome::missing};
-    } else if (auto lease = lease_in(current, 0, 1)) {
-      answer = {EditOutcome::barred, {}, std::move(lease)};
+    LockedFile file = lock_file(session, now(), name, holder);
+    if (auto refused = refusal_of(file)) {
+      answer = std::move(*refused);
     } else {
       session.exec(
           "INSERT INTO editing_recycle (name, deleted_at, content) "
@@ -306,12 +326,9 @@ EditAnswer PostgresEditStore::remove(const std::string& name, const std::string&
 EditAnswer PostgresEditStore::take_lease(const std::string& name, const std::string& holder) {
   EditAnswer answer;
   const auto fault = m_pool.transact([&](Session& session) {
-    const Rows current = session.exec("SELECT name, " LANXI_BARRING " FROM editing_files WHERE name = $2 FOR UPDATE",
-                                      {now(), Param::text(name), Param::text(holder)});
-    if (current.size() == 0) {
-      answer = {EditOutcome::missing};
-    } else if (auto lease = lease_in(current, 0, 1)) {
-      answer = {EditOutcome::barred, {}, std::move(lease)};
+    LockedFile file = lock_file(session, now(), name, holder);
+    if (auto refused = refusal_of(file)) {
+      answer = std::move(*refused);
     } else {
       const Rows taken = session.exec(
           "UPDATE editing_files SET holder = $3, lease_expires = " LANXI_NOW
@@ -327,11 +344,10 @@ EditAnswer PostgresEditStore::take_lease(const std::string& name, const std::str
 EditAnswer PostgresEditStore::release_lease(const std::string& name, const std::string& holder) {
   EditAnswer answer;
   const auto fault = m_pool.transact([&](Session& session) {
-    const Rows current = session.exec("SELECT name, " LANXI_BARRING " FROM editing_files WHERE name = $2 FOR UPDATE",
-                                      {now(), Param::text(name), Param::text(holder)});
-    if (current.size() > 0) {
-      if (auto lease = lease_in(current, 0, 1)) {
-        answer = {EditOutcome::barred, {}, std::move(lease)};
+    LockedFile file = lock_file(session, now(), name, holder);
+    if (file.found) {
+      if (file.barring) {
+        answer = {EditOutcome::barred, {}, std::move(file.barring)};
         return;
       }
       session.exec("UPDATE editing_files SET holder = NULL, lease_expires = NULL WHERE name = $1", {Param::text(name)});
