@@ -1,11 +1,10 @@
 // The number view 术普 with 20,000 records: opening the page (the hash set to
 // #/numbers, up to the grid painted with its counts, the reading of the records
-// included) and switching kind or part (a press, up to the next painted frame).
-// Each figure is printed twice: up to style and layout done, and up to the next
-// painted frame (which waits for the display's next frame, up to 16.7 ms). In
-// Chromium the part after the records are read is also shown apart: the page's
-// computations over the records (index, kind counts, grid, detail) timed in the
-// page, plus an open of an empty notebook (the rendering and painting alone).
+// included); switching the kind is in bench/keystrokes.mjs. The open is printed
+// twice: up to style and layout done, and up to the next painted frame (which
+// waits for the display's next frame, up to 16.7 ms). In Chromium the part after
+// the records are read is also shown apart: the page's computations over the
+// records (index, kind counts, grid, detail) timed in the page, plus an open of an empty notebook (the rendering and painting alone).
 // In Chromium, on a stand-in desktop bridge that answers store.json at once:
 //   LANXI_UI_OUT=build/ui-x npx vite build --logLevel warn && LANXI_UI_OUT=build/ui-x node bench/numbersPage.mjs
 // In the desktop host (the automation build of that interface, under Xvfb):
@@ -15,29 +14,13 @@ import { hostAvailable, hostProbeCall, here, load, median, newPage, probesFor, s
 
 const runs = Number(process.env.RUNS ?? 15);
 const count = 20_000;
-const switches = [
-  ".kind-chip.is-hk",
-  ".kind-chip.is-fc",
-  ".kind-chip.is-dlt",
-  ".kind-chip.is-aomen",
-  ".segmented-option:nth-child(2)",
-  ".segmented-option:nth-child(1)",
-];
 
 /** In the page, over `window.pageProbes`: the probes the bench calls, each answering [ms to layout done, ms to the next painted frame]. */
 function installProbe() {
-  const { timed, open, leave } = window.pageProbes;
+  const { open, leave } = window.pageProbes;
   window.numbersBench = {
     open: () => open("#/numbers", ".numbers-grid:not(.is-loading)"),
     leave: () => leave("#/", ".numbers-page"),
-    async press(selector) {
-      const target = document.querySelector(selector);
-      const start = performance.now();
-      target.click();
-      await null; // Preact renders in a microtask queued by the press
-      if (target.getAttribute("aria-checked") !== "true") throw new Error(`${selector} was not chosen`);
-      return timed(start);
-    },
   };
 }
 
@@ -74,14 +57,8 @@ async function measure(label, { call }) {
     opens.push(await call("open"));
     await call("leave");
   }
-  await call("open");
-  const presses = [];
-  for (let run = 0; run < runs; run += 1) for (const selector of switches) presses.push(await call("press", selector));
-  const figure = (list, part) => median(list.map((times) => times[part])).toFixed(1);
-  console.log(`${label}, ${count} records: open to layout ${figure(opens, 0)} ms, to painted grid ${figure(opens, 1)} ms (median of ${runs})`);
-  console.log(
-    `${label}, ${count} records: kind or part switch to layout ${figure(presses, 0)} ms, to painted frame ${figure(presses, 1)} ms (median of ${presses.length})`,
-  );
+  const figure = (part) => median(opens.map((times) => times[part])).toFixed(1);
+  console.log(`${label}, ${count} records: open to layout ${figure(0)} ms, to painted grid ${figure(1)} ms (median of ${runs})`);
 }
 
 const { notebook } = await load("./notebook.ts");

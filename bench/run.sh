@@ -4,8 +4,9 @@
 # one change from the page in the desktop host against the disk floor; the first
 # frame of the host as its window drew it (an empty notebook, 5,000 and 20,000
 # records) and its memory against a bare WebKitGTK window and against the host
-# with an empty notebook, in interleaved rounds; the export and the search
-# against their baselines.
+# with an empty notebook, in interleaved rounds; a keystroke to its painted
+# frame with 20,000 records in the host and in Chromium against a bare focused
+# field, in interleaved rounds; the export and the search against their baselines.
 #   bash bench/run.sh build/host    (make bench builds what it needs and runs it)
 set -euo pipefail
 build=${1:-build/host}
@@ -134,6 +135,9 @@ echo "$figures" | awk '
     pair("private dirty memory, empty notebook / bare window", "host-empty", "bare", "private", "")
     pair("private dirty memory, 5,000 records / empty notebook", "host-5000", "host-empty", "private", "")
   }'
+
+echo "== a keystroke to its painted frame with 20,000 records, against a bare focused field in the same web view =="
+LANXI_HOST_BUILD=$build/host on_display node bench/keystrokes.mjs
 
 echo "== the record layer: export against the document alone, search against its budget =="
 LANXI_HOST_BUILD=$build/host on_display node bench/recordFigures.mjs | grep -E "^(export|search)"
