@@ -10,8 +10,10 @@
 //  - in Chromium, on a stand-in desktop bridge that answers the data file at once:
 //    the list's and the workspace's search keystrokes and the bare field.
 // Every key is a real key press (WebDriver actions in the host, the keyboard in
-// Chromium), typed at a pace of `PACE_MS`, so the rows behind a sheet follow
-// between keys as they do for a user. It is timed in the page from the keydown
+// Chromium), one every 200 ms (PACE_MS): a little over the pause after which
+// the rows behind a search follow the query (150 ms), so that each key finds
+// them settled. At a pace at or under that pause a key can land on their render
+// and wait for it (PACE_MS=150 shows it). It is timed in the page from the keydown
 // event's time stamp to a timer queued from the next animation frame, which runs
 // once that frame is painted.
 //

@@ -137,7 +137,7 @@ echo "$figures" | awk '
   }'
 
 echo "== a keystroke to its painted frame with 20,000 records, against a bare focused field in the same web view =="
-LANXI_HOST_BUILD=$build/host on_display node bench/keystrokes.mjs
+LANXI_HOST_BUILD=$build/host on_display node bench/keystrokes.mjs | grep -E "^(desktop host|Chromium|  )"
 
 echo "== the record layer: export against the document alone, search against its budget =="
 LANXI_HOST_BUILD=$build/host on_display node bench/recordFigures.mjs | grep -E "^(export|search)"
