@@ -80,7 +80,7 @@ test("a page that never finishes keeps its window only for a bounded time", asyn
   expect(await host.ended(15_000)).toBe(true);
 });
 
-describe("a signal to end the program (kill, a closed terminal, the session's end)", () => {
+describe("a signal to the program's process (kill, pkill)", () => {
   // Enough changes that their writes (each one synced to disk) are still queued when the signal comes.
   test.each(["SIGTERM", "SIGINT", "SIGHUP"] as const)(
     "%s right after 30 quick changes waits until all are in store.json, then ends the program",

@@ -1,6 +1,8 @@
-// SIGTERM, SIGINT and SIGHUP (kill, Ctrl+C, a closed terminal, the end of the session)
-// end the program as the page's own close of its window does: the page finishes its
-// queued writes first, and nobody is asked anything (page_finish.cpp).
+// A SIGTERM, SIGINT or SIGHUP sent to the program (kill, pkill, a service manager)
+// ends it as the page's own close of its window does: the page finishes its queued
+// writes first, and nobody is asked anything (page_finish.cpp). A signal sent to the
+// whole process group or control group reaches WebKit's web process as well, which
+// ends at once with the page in it: that is out of this process's hands.
 
 #include <glib-unix.h>
 
