@@ -13,17 +13,22 @@ const storedContents = (session: HostSession): string[] =>
   );
 
 /**
- * Two changes through the record layer, one right behind the other and neither
- * awaited: the second write waits in the desktop back end's queue behind the first.
- * `then` runs in the page once both are under way.
+ * Changes through the record layer, one right behind the other and none awaited:
+ * all but the first wait in the desktop back end's queue. `then` runs in the page
+ * once they are all under way.
  */
-const twoQuickChanges = (records: string, then: string) => `const [first, second, done] = arguments;
+const quickChanges = (records: string, then: string) => `const [contents, done] = arguments;
   ${records}
   const input = (content, shu) => ({ content, shu, occurred_at: null, occurred_precision: "day", derivation: null });
-  void lanxiRecords.saveRecord(input(first, 1));
-  void lanxiRecords.saveRecord(input(second, 2));
+  contents.forEach((content, index) => void lanxiRecords.saveRecord(input(content, index % 101)));
   done(null);
   ${then}`;
+
+/** A page whose finish never comes. Kept reachable: WebKit answers a call whose promise was collected at once. */
+const neverFinishing = `const done = arguments[0];
+  window.neverDone = new Promise(() => undefined);
+  window.lanxiHost.beforeClose(() => window.neverDone);
+  done(null);`;
 
 let records: string;
 let host: HostSession | undefined;
@@ -40,7 +45,7 @@ test("closing the window right after two quick changes waits until both are in s
   await host.run(workspaceShown);
   const [window] = windowsTitled("澄川札记");
   expect(window).toBeDefined();
-  await host.run(twoQuickChanges(records, ""), "关窗前的第一条", "关窗前的第二条");
+  await host.run(quickChanges(records, ""), ["关窗前的第一条", "关窗前的第二条"]);
   await closeLikeWindowManager(Number(window ?? 0));
   expect(await host.ended(15_000)).toBe(true);
   expect(storedContents(host)).toEqual(expect.arrayContaining(["关窗前的第一条", "关窗前的第二条"]));
@@ -49,7 +54,7 @@ test("closing the window right after two quick changes waits until both are in s
 test("a reload right after two quick changes comes once both are in store.json", async () => {
   host = await startHost();
   await host.run(workspaceShown);
-  await host.run(twoQuickChanges(records, "window.reloadedAway = true; location.reload();"), "重载前的第一条", "重载前的第二条");
+  await host.run(quickChanges(records, "window.reloadedAway = true; location.reload();"), ["重载前的第一条", "重载前的第二条"]);
   // The page that comes back (the old one's mark gone) shows the workspace again, read from store.json.
   const reloaded = `const done = arguments[0];
     const poll = () => (!window.reloadedAway && document.querySelector(".pc-workspace") ? done(true) : setTimeout(poll, 50));
@@ -66,17 +71,59 @@ test("a page that never finishes keeps its window only for a bounded time", asyn
   host = await startHost();
   await host.run(workspaceShown);
   const [window] = windowsTitled("澄川札记");
-  // Kept reachable: WebKit answers a call whose promise was collected at once.
-  await host.run(`const done = arguments[0];
-    window.neverDone = new Promise(() => undefined);
-    window.lanxiHost.beforeClose(() => window.neverDone);
-    done(null);`);
+  await host.run(neverFinishing);
   await closeLikeWindowManager(Number(window ?? 0));
   // The page is asked first: the window stays while it might still answer …
   expect(await host.ended(1000)).toBe(false);
   expect(windowsTitled("澄川札记")).toContain(window);
   // … and closes once the wait is over.
   expect(await host.ended(15_000)).toBe(true);
+});
+
+describe("a signal to the program's process (kill, pkill)", () => {
+  // Enough changes that their writes (each one synced to disk) are still queued when the signal comes.
+  test.each(["SIGTERM", "SIGINT", "SIGHUP"] as const)(
+    "%s right after 30 quick changes waits until all are in store.json, then ends the program",
+    async (signal) => {
+      host = await startHost();
+      await host.run(workspaceShown);
+      const contents = Array.from({ length: 30 }, (_, index) => `${signal} 前的第 ${index + 1} 条`);
+      await host.run(quickChanges(records, ""), contents);
+      host.signal(signal);
+      expect(await host.ended(15_000)).toBe(true);
+      expect(storedContents(host)).toEqual(expect.arrayContaining(contents));
+    },
+  );
+
+  test("a page that never finishes keeps the program only for a bounded time", async () => {
+    host = await startHost();
+    await host.run(workspaceShown);
+    await host.run(neverFinishing);
+    host.signal("SIGTERM");
+    expect(await host.ended(1000)).toBe(false);
+    expect(await host.ended(15_000)).toBe(true);
+  });
+
+  // systemd ends a session's processes with SIGTERM and a SIGHUP right behind it; a shell
+  // whose terminal closed passes its SIGHUP on to a job that may have had one already.
+  test.each([
+    ["SIGTERM", "SIGTERM", "ends the program at once"],
+    ["SIGINT", "SIGINT", "ends the program at once"],
+    ["SIGHUP", "SIGTERM", "ends the program at once"],
+    ["SIGTERM", "SIGHUP", "still waits for the page"],
+    ["SIGHUP", "SIGHUP", "still waits for the page"],
+  ] as const)("%s, then %s while the page finishes: %s", async (first, second, outcome) => {
+    const atOnce = outcome === "ends the program at once";
+    host = await startHost();
+    await host.run(workspaceShown);
+    await host.run(neverFinishing);
+    host.signal(first);
+    expect(await host.ended(500)).toBe(false);
+    host.signal(second);
+    expect(await host.ended(atOnce ? 1000 : 500)).toBe(atOnce);
+    // One that does not end it at once still ends it once the wait is over.
+    if (!atOnce) expect(await host.ended(15_000)).toBe(true);
+  });
 });
 
 describe("the window's close button with unsaved input in 新增记录", () => {

@@ -80,6 +80,8 @@ export interface HostSession {
   frame(index: number | null): Promise<void>;
   /** Sends any WebDriver command of the session, e.g. ("POST", "/window/rect", {...}). */
   command<T>(method: string, path: string, body?: unknown): Promise<T>;
+  /** Sends a signal to the host's process, as `kill` or a closed terminal does. */
+  signal(name: NodeJS.Signals): void;
   /** Waits until the host has ended by itself (its window closed); answers whether it did within `ms`. */
   ended(ms: number): Promise<boolean>;
   close(): Promise<void>;
@@ -142,6 +144,11 @@ export async function startHost(options: HostOptions = {}): Promise<HostSession>
       await request(`${session}/frame`, "POST", { id: index });
     },
     command: async <T>(method: string, path: string, body?: unknown) => (await request(`${session}${path}`, method, body)) as T,
+    signal: (name) => {
+      const [host] = childrenOf(driver.pid);
+      if (host === undefined) throw new Error("the host is not running");
+      process.kill(host, name);
+    },
     ended: async (ms) => {
       const host = childrenOf(driver.pid);
       const until = Date.now() + ms;

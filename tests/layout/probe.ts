@@ -336,19 +336,95 @@ function pageWidth(): string[] {
   return [`the page is ${root.scrollWidth} px wide in a window of ${root.clientWidth}: ${outermost.slice(0, 3).map(describe).join(", ")}`];
 }
 
-/** Scrolls to the position; the end is asked for again while reaching it loads more (a list that grows). */
+/** Stands for the end of a scroll area, wherever that is once the area has loaded what it loads. */
+const END = -1;
+
+/**
+ * Scrolls to the position; the end is asked for again while reaching it loads more (a
+ * list that grows). The end is asked for by its own offset: WebKit leaves an area at its
+ * top for an offset as large as Number.MAX_SAFE_INTEGER.
+ */
 async function scrollTo(scroller: Scroller, top: number): Promise<void> {
   for (let tries = 0; tries < 4; tries++) {
-    scroller.element.scrollTop = top;
+    const element = scroller.element;
+    element.scrollTop = top === END ? element.scrollHeight - element.clientHeight : top;
     await frames(3);
-    const { scrollTop, scrollHeight, clientHeight } = scroller.element;
-    if (top !== Number.MAX_SAFE_INTEGER || scrollTop >= scrollHeight - clientHeight - 1) return;
+    const { scrollTop, scrollHeight, clientHeight } = element;
+    if (top !== END || scrollTop >= scrollHeight - clientHeight - 1) return;
   }
+}
+
+/** The scroll area that scrolls the element up and down: its nearest ancestor that does. */
+function scrollAreaOf(element: Element): Element | null {
+  for (let ancestor = element.parentElement; ancestor; ancestor = ancestor.parentElement) {
+    const overflow = getComputedStyle(ancestor).overflowY;
+    if (overflow === "auto" || overflow === "scroll") return ancestor;
+  }
+  return null;
+}
+
+/** The boxes an element paints of its own: its text's lines, or its whole box for a control, a figure or a rule. */
+function paintedBoxes(element: Element): DOMRect[] {
+  if (element.matches(`${interactive}, hr, img, svg, canvas`)) return [element.getBoundingClientRect()];
+  const boxes: DOMRect[] = [];
+  for (const node of element.childNodes) {
+    if (node.nodeType !== Node.TEXT_NODE || !node.textContent?.trim()) continue;
+    const range = document.createRange();
+    range.selectNodeContents(node);
+    boxes.push(...range.getClientRects());
+  }
+  return boxes;
+}
+
+/**
+ * A sticky footer (a sticky box held at the foot of its scroll area, as a form's 取消 and
+ * 保存 are) covers what scrolls beneath it: nothing of the area may show between its
+ * foot and the area's, nor be drawn over it.
+ */
+function underStickyFooters(layer: Element, floating: string): string[] {
+  const found: string[] = [];
+  for (const footer of layer.querySelectorAll<HTMLElement>("*")) {
+    const style = getComputedStyle(footer);
+    if (style.position !== "sticky" || style.bottom === "auto" || !visible(footer)) continue;
+    const area = scrollAreaOf(footer);
+    if (!area || area.scrollHeight <= area.clientHeight + 1) continue;
+    const box = footer.getBoundingClientRect();
+    const areaTop = area.getBoundingClientRect().top + area.clientTop;
+    const foot = areaTop + area.clientHeight;
+    // Below the footer, down to the area's foot: a strip that the area's own content must not reach into.
+    if (foot - box.bottom > 0.5) {
+      const shown = [...area.querySelectorAll("*")].find(
+        (element) =>
+          !footer.contains(element) &&
+          visible(element) &&
+          !element.closest("[aria-hidden=true]") &&
+          paintedBoxes(element).some(
+            (painted) => painted.bottom > box.bottom + 0.5 && painted.top < foot - 0.5 && painted.right > box.left && painted.left < box.right,
+          ),
+      );
+      if (shown)
+        found.push(`${describe(shown)} shows beneath the sticky footer ${describe(footer)} (its foot ${(foot - box.bottom).toFixed(1)} px above the area's)`);
+    }
+    // Over the footer, as far as the area shows it: what is drawn there must be the footer's own.
+    const top = Math.max(box.top, areaTop) + 1;
+    const bottom = Math.min(box.bottom, foot) - 1;
+    for (let row = 0; row < 3 && bottom > top; row++) {
+      for (let column = 0; column < 7; column++) {
+        const x = box.left + ((column + 0.5) * box.width) / 7;
+        const y = top + (row * (bottom - top)) / 2;
+        const hit = document.elementFromPoint(x, y);
+        if (!hit || footer.contains(hit) || hit.contains(footer) || hit.closest(floating)) continue;
+        found.push(`${describe(hit)} is drawn over the sticky footer ${describe(footer)}`);
+      }
+    }
+  }
+  return found;
 }
 
 /**
  * Looks at the screen as drawn at each text size: the page's width, covered
- * controls, cut texts, words broken inside themselves, and the floating control
+ * controls, cut texts, words broken inside themselves, what shows beneath or over a
+ * sticky footer, and the floating control
  * (selector `floating`) at the top, one window down and at the bottom. Answers
  * every finding, each once, prefixed with the text size.
  */
@@ -364,10 +440,11 @@ export async function check(sizes: readonly string[], floating: string): Promise
     const areas = scrollers(layer);
     const main = areas[0];
     // The top, one window down (where the floating control shows) and the end.
-    const positions = main ? [0, Math.min(innerHeight, main.room), Number.MAX_SAFE_INTEGER] : [0];
+    const positions = main ? [0, Math.min(innerHeight, main.room), END] : [0];
     for (const position of positions) {
       if (main) await scrollTo(main, position);
       for (const found of coveredControls(layer, floating, main?.element)) seen.add(found);
+      for (const found of underStickyFooters(layer, floating)) seen.add(found);
       const end = !main || main.element.scrollTop >= main.element.scrollHeight - main.element.clientHeight - 1;
       if (position === 0 || end) for (const found of underFloating(layer, floating)) seen.add(found);
     }

@@ -7,6 +7,10 @@ export interface LayoutScreen {
   steps: readonly Step[];
   /** Shown only in the desktop window (at least 960 × 640), never on a phone. */
   desktop?: true;
+  /** A layer over a screen (a sheet, a dialog, a menu, a viewer): the selector that holds it. */
+  layer?: string;
+  /** Texts longer than any box, for the layout pass alone: every other check sees the screen without them. */
+  longTexts?: true;
 }
 
 /** The window sizes of the pass: the desktop window, a small one, two phones. */
@@ -81,7 +85,11 @@ const workspaceSection = (section: string): Step[] => [
   { wait: "h1", text: section },
 ];
 
-/** Every route, the levels of the pages that have them, and every layer over them. */
+/**
+ * Every route, the levels of the pages that have them, and every layer over them: the
+ * one list of the screens that every suite goes through (the browser's own checks
+ * reach them by the same steps, tests/browser/screens.ts).
+ */
 export const layoutScreens: readonly LayoutScreen[] = [
   { name: "观象", route: "#/", steps: [listShown] },
   {
@@ -104,12 +112,14 @@ export const layoutScreens: readonly LayoutScreen[] = [
       { fill: "[role=dialog] input[type=search]", value: "05" },
       { wait: "[role=dialog] [role=status]", text: "找到" },
     ],
+    layer: "[role=dialog]",
   },
-  { name: "row menu", route: "#/", steps: [listShown, { click: "更多操作" }, { wait: "[role=menu]" }] },
+  { name: "row menu", route: "#/", steps: [listShown, { click: "更多操作" }, { wait: "[role=menu]" }], layer: ".row-menu" },
   {
     name: "confirmation dialog",
     route: "#/",
     steps: [listShown, { click: "更多操作" }, { click: "删除", within: "[role=menuitem]" }, { wait: "[role=dialog]", text: "请确认" }],
+    layer: "[role=dialog]",
   },
   { name: "record", route: "#/", steps: [listShown, { press: ".list-row-text" }, { wait: "h1", text: "记录" }] },
   { name: "compose", route: "#/new", steps: [{ wait: "h1" }] },
@@ -119,19 +129,25 @@ export const layoutScreens: readonly LayoutScreen[] = [
   { name: "推算 form", route: "#/predictions", steps: [predictionsShown, { click: "新增推算" }, { wait: "h2, h1", text: "新增推算" }] },
   { name: "经藏", route: "#/docs", steps: [{ wait: "h1" }] },
   { name: "经藏 figures", route: "#/docs", steps: figures },
-  { name: "plate viewer", route: "#/docs", steps: [...figures, { click: "全屏看图" }, { wait: "[role=dialog]" }] },
+  { name: "plate viewer", route: "#/docs", steps: [...figures, { click: "全屏看图" }, { wait: "[role=dialog]" }], layer: "[role=dialog]" },
   {
     name: "figure viewer",
     route: "#/docs",
     steps: [...figures, { click: "相位图", within: "[aria-label='河图洛书内容'] button" }, { click: "全屏看图" }, { wait: "[role=dialog]" }],
+    layer: "[role=dialog]",
   },
   { name: "import", route: "#/import", steps: [{ wait: "h1" }] },
   { name: "import report", route: "#/import", steps: pickFile(twoRecords) },
-  { name: "import of long texts", route: "#/import", steps: pickFile(longRecordFile) },
+  { name: "import of long texts", route: "#/import", steps: pickFile(longRecordFile), longTexts: true },
   { name: "import done", route: "#/import", steps: importLongRecord },
   { name: "settings", route: "#/settings", steps: [{ wait: "h1" }] },
-  { name: "long texts in the search results", route: "#/import", steps: findLongRecord },
-  { name: "long texts on the record page", route: "#/import", steps: [...findLongRecord, { press: ".result-row" }, { wait: "h1", text: "记录" }] },
+  { name: "long texts in the search results", route: "#/import", steps: findLongRecord, longTexts: true },
+  {
+    name: "long texts on the record page",
+    route: "#/import",
+    steps: [...findLongRecord, { press: ".result-row" }, { wait: "h1", text: "记录" }],
+    longTexts: true,
+  },
   { name: "workspace", route: "#/pc", steps: [workspaceShown], desktop: true },
   ...["术普", "推算", "经藏", "设置"].map((section) => ({
     name: `workspace ${section}`,
@@ -144,6 +160,7 @@ export const layoutScreens: readonly LayoutScreen[] = [
     route: "#/pc",
     steps: [workspaceShown, { press: ".pc-content-button" }, { wait: "[role=dialog]", text: "记录详情" }],
     desktop: true,
+    layer: "[role=dialog]",
   },
   {
     name: "long texts in the workspace drawer",
@@ -155,17 +172,21 @@ export const layoutScreens: readonly LayoutScreen[] = [
       { wait: "[role=dialog]", text: "记录详情" },
     ],
     desktop: true,
+    layer: "[role=dialog]",
+    longTexts: true,
   },
   {
     name: "workspace compose overlay",
     route: "#/pc",
     steps: [workspaceShown, { click: "新增记录" }, { wait: "[role=dialog]", text: "新增记录" }],
     desktop: true,
+    layer: "[role=dialog]",
   },
   {
     name: "workspace import overlay",
     route: "#/pc",
     steps: [...workspaceSection("设置"), { click: "选择文件" }, { wait: "[role=dialog]", text: "导入记录" }],
     desktop: true,
+    layer: "[role=dialog]",
   },
 ];

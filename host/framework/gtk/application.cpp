@@ -150,7 +150,15 @@ class GtkPlatformApplication final : public Application, public Windows {
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
+    const EndSignals end_signals([this] {
+      auto found = m_windows.find("main");
+      if (found == m_windows.end()) return false;
+      close_as_page_asked(found->second->window());
+      return true;
+    });
     const int status = g_application_run(G_APPLICATION(m_app), static_cast<int>(args.size()), argv.data());
+    // Ended by a signal, the program says so as a shell would.
+    if (end_signals.first() != 0) return 128 + end_signals.first();
     return m_refused ? 1 : status;
   }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "commands/chosen_paths.h"
 #include "commands/command_table.h"
@@ -50,6 +51,10 @@ void add_dialog_commands(commands::CommandTable& table, commands::ChosenPaths& c
 /// http.fetch, http.fetch_send, http.fetch_read_body, http.fetch_cancel, http.fetch_cancel_body.
 void add_http_commands(commands::CommandTable& table, std::string base_url);
 
+/// A page that does not finish within this time is ended regardless: a hung page must
+/// not keep the program open for ever. Its writes take milliseconds each.
+inline constexpr guint finish_limit_ms = 5000;
+
 /// Runs `then` once the page in `view` has finished what it has under way (its queued
 /// writes), or after a bounded wait when it does not answer (page_finish.cpp).
 void after_page_finishes(WebKitWebView* view, std::function<void()> then);
@@ -63,6 +68,30 @@ void close_after_page_finishes(GtkWindow* window, WebKitWebView* view);
 /// Closes the window as its page asks (window.close), its question to the user already
 /// answered: the page only finishes its queued writes first (close_after_page_finishes).
 void close_as_page_asked(GtkWindow* window);
+
+/// While it lives, SIGTERM, SIGINT and SIGHUP end the program as the page's own close of
+/// its window does (close_as_page_asked): `close` starts that close, or answers false when
+/// there is no window and the program ends at once. A second SIGTERM or SIGINT, or a close
+/// that has not ended the program soon after the page's bound, ends it at once.
+class EndSignals {
+ public:
+  explicit EndSignals(std::function<bool()> close);
+  ~EndSignals();
+  EndSignals(const EndSignals&) = delete;
+  EndSignals& operator=(const EndSignals&) = delete;
+
+  /// The signal that started the end; 0 while none came.
+  int first() const { return m_first; }
+
+ private:
+  struct Source;
+  void received(int signal_number);
+
+  std::function<bool()> m_close;
+  std::vector<guint> m_sources;
+  guint m_limit = 0;
+  int m_first = 0;
+};
 
 /// Runs a function on the GTK main loop (from any thread).
 void post_to_main_loop(std::function<void()> job);

@@ -13,10 +13,6 @@
 namespace lanxi::framework::gtk {
 namespace {
 
-/// A page that does not answer within this time is closed regardless: a hung page
-/// must not keep the window open for ever. Its writes take milliseconds each.
-constexpr guint finish_limit_ms = 5000;
-
 constexpr const char* finish_script = "return (await window.lanxiHost?.finishBeforeClose?.()) ?? null;";
 /// The same for a close the page did not ask for itself: the page may answer "stay" at once.
 constexpr const char* close_request_script = "return (await window.lanxiHost?.finishBeforeClose?.(true)) ?? null;";
