@@ -5,7 +5,8 @@
 // the oldest record changed (the document serialised and sent as its changes);
 // "invoke" is the bridge call alone, again and again with a text made beforehand.
 // Each change is paired with the floor timed right after it, and the ratios of
-// the pairs are reported (min, median, max).
+// the pairs are reported (min, median, max). The page's times are read to a few
+// microseconds: its own clock ticks once a millisecond (see fineClock).
 //
 //   LANXI_HOST_BUILD=build/host/host xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- node bench/desktopSave.mjs
 import { closeSync, fsyncSync, mkdtempSync, openSync, readFileSync, renameSync, rmSync, writeSync } from "node:fs";
@@ -50,7 +51,34 @@ function replaceDurably(folder, bytes) {
   return performance.now() - start;
 }
 
+/**
+ * A clock for the page finer than its `performance.now()`, which in the host ticks
+ * once a millisecond: a time starts at a tick, and where a time ends between two
+ * ticks is read from how long the wait for the next one lasts, counted in turns of
+ * the waiting loop, whose turns in a whole tick are counted beforehand. The waits
+ * lie outside what is timed.
+ */
+const fineClock = `window.benchClock = (() => {
+  const nextTick = () => {
+    const last = performance.now();
+    let now = last;
+    let turns = 0;
+    while ((now = performance.now()) === last) turns += 1;
+    return [now, turns];
+  };
+  nextTick();
+  const whole = Array.from({ length: 31 }, () => nextTick()[1]).sort((a, b) => a - b)[15];
+  return {
+    start: () => nextTick()[0],
+    since: (start) => {
+      const [tick, turns] = nextTick();
+      return tick - Math.min(turns, whole) / whole - start;
+    },
+  };
+})();`;
+
 const setUp = `const done = arguments[arguments.length - 1];
+  ${fineClock}
   const look = () => {
     if (!document.querySelector(".pc-workspace")) return setTimeout(look, 50);
     const store = new window.desktopStore.DesktopDocumentStore(window.lanxiHost);
@@ -67,17 +95,17 @@ const change = `const [index, done] = arguments;
   const record = { id: "rec.bench" + index, content: "测一次保存", source: null, shu: index % 101, occurred_at: null,
     occurred_precision: "day", derivation: null, tag_ids: [], symbol_ids: [], gua_ids: [],
     created_at: new Date().toISOString(), updated_at: new Date().toISOString(), deleted_at: null };
-  const start = performance.now();
-  window.benchStore.put(record).then(() => done(performance.now() - start), (error) => done("failed: " + error.message));`;
+  const start = window.benchClock.start();
+  window.benchStore.put(record).then(() => done(window.benchClock.since(start)), (error) => done("failed: " + error.message));`;
 
 const edit = `const [index, done] = arguments;
   const record = { ...window.benchOldest, content: window.benchOldest.content + index, updated_at: new Date().toISOString() };
-  const start = performance.now();
-  window.benchStore.put(record).then(() => done(performance.now() - start), (error) => done("failed: " + error.message));`;
+  const start = window.benchClock.start();
+  window.benchStore.put(record).then(() => done(window.benchClock.since(start)), (error) => done("failed: " + error.message));`;
 
 const invoke = `const done = arguments[0];
-  const start = performance.now();
-  window.lanxiHost.invoke("save_store", { json: window.benchJson }).then(() => done(performance.now() - start), (error) => done("failed: " + error.message));`;
+  const start = window.benchClock.start();
+  window.lanxiHost.invoke("save_store", { json: window.benchJson }).then(() => done(window.benchClock.since(start)), (error) => done("failed: " + error.message));`;
 
 const { startHost } = (await runnerImport(here("../tests/desktop/webdriver.ts"))).module;
 const dataHome = mkdtempSync(join(tmpdir(), "lanxi-save-bench-"));
@@ -132,7 +160,7 @@ try {
     `save from the page, ${(bytes.length / 2 ** 20).toFixed(1)} MB notebook (${count} records and the built-in ones), medians of ${runs} rounds, each change paired with a floor:`,
   );
   console.log(
-    `  append ${median(figures.append).toFixed(1)} ms, edit of the oldest record ${median(figures.edit).toFixed(1)} ms, invoke alone ${median(figures.invoke).toFixed(1)} ms, disk floor ${median(figures.floor).toFixed(1)} ms`,
+    `  append ${median(figures.append).toFixed(2)} ms, edit of the oldest record ${median(figures.edit).toFixed(2)} ms, invoke alone ${median(figures.invoke).toFixed(2)} ms, disk floor ${median(figures.floor).toFixed(2)} ms`,
   );
   for (const name of ["append", "edit"]) {
     const ratio = median(figures[`${name}Ratio`]);
