@@ -6,10 +6,12 @@
 // "invoke" is the bridge call alone, again and again with a text made beforehand.
 // Each change is paired with the floor timed right after it, and the ratios of
 // the pairs are reported (min, median, max). The page's times are read to a few
-// microseconds: its own clock ticks once a millisecond (see fineClock).
+// microseconds: its own clock ticks once a millisecond (see fineClock). The host
+// (its test build) marks each call's steps on its monotonic clock, which splits
+// each change into the host's part and the page's with WebKit's.
 //
 //   LANXI_HOST_BUILD=build/host/host xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- node bench/desktopSave.mjs
-import { closeSync, fsyncSync, mkdtempSync, openSync, readFileSync, renameSync, rmSync, writeSync } from "node:fs";
+import { closeSync, existsSync, fsyncSync, mkdtempSync, openSync, readFileSync, renameSync, rmSync, statSync, writeSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { setTimeout as pause } from "node:timers/promises";
@@ -107,11 +109,34 @@ const invoke = `const done = arguments[0];
   const start = window.benchClock.start();
   window.lanxiHost.invoke("save_store", { json: window.benchJson }).then(() => done(window.benchClock.since(start)), (error) => done("failed: " + error.message));`;
 
+/** Where the file of the host's steps (LANXI_BRIDGE_TIMES, see bridge.cpp) has got to. */
+const stepsAt = (file) => (existsSync(file) ? statSync(file).size : 0);
+
+/**
+ * The steps of the last save_store call written to the steps file after `from`, in
+ * ms: the host's whole part, from the request's arrival until WebKit has the answer,
+ * and its parts.
+ */
+function hostSteps(file, from) {
+  const lines = readFileSync(file).subarray(from).toString().trim().split("\n");
+  const start = lines.findLastIndex((line) => line.startsWith("arrived /.bridge/save_store "));
+  const at = {};
+  for (const line of lines.slice(start)) at[line.split(" ")[0]] ??= Number(line.split(" ").at(-1)) / 1000;
+  return {
+    host: at.answered - at.arrived,
+    body: at.dispatched - at.arrived,
+    queue: at.started - at.dispatched,
+    command: at.ran - at.started,
+    answer: at.answered - at.ran,
+  };
+}
+
 const { startHost } = (await runnerImport(here("../tests/desktop/webdriver.ts"))).module;
 const dataHome = mkdtempSync(join(tmpdir(), "lanxi-save-bench-"));
 const folder = join(dataHome, "com.chengchuan.mingjian");
+const stepsFile = join(dataHome, "bridge-times");
 await writeStoreFile(count, join(folder, "store.json"));
-const host = await startHost({ dataHome });
+const host = await startHost({ dataHome, env: { LANXI_BRIDGE_TIMES: stepsFile } });
 try {
   const script = await backendScript();
   // The start may correct and seed the notebook and write it: let those writes land first.
@@ -120,6 +145,7 @@ try {
   if (typeof characters !== "number") throw new Error(String(characters));
   const bytes = readFileSync(join(folder, "store.json"));
   const figures = { append: [], edit: [], invoke: [], floor: [], appendRatio: [], editRatio: [] };
+  const steps = { append: [], edit: [], invoke: [] };
   const time = (name, value) => {
     if (typeof value !== "number") throw new Error(`${name}: ${value}`);
     return value;
@@ -134,22 +160,29 @@ try {
       ["edit", edit],
     ];
     for (const [name, script] of round % 2 === 0 ? kinds : kinds.reverse()) {
+      const from = stepsAt(stepsFile);
       const changed = time(name, await host.run(script, round));
       await pause(30);
       const floor = replaceDurably(folder, bytes);
       await pause(30);
-      pairs.push([name, changed, floor]);
+      pairs.push([name, changed, floor, hostSteps(stepsFile, from)]);
     }
     if (round === 0) continue;
-    for (const [name, changed, floor] of pairs) {
+    for (const [name, changed, floor, inHost] of pairs) {
       figures[name].push(changed);
       figures.floor.push(floor);
       figures[`${name}Ratio`].push(changed / floor);
+      steps[name].push({ ...inHost, page: changed - inHost.host });
     }
   }
   for (let round = 0; round <= runs; round += 1) {
+    const from = stepsAt(stepsFile);
     const invoked = time("invoke", await host.run(invoke));
-    if (round > 0) figures.invoke.push(invoked);
+    if (round > 0) {
+      figures.invoke.push(invoked);
+      const inHost = hostSteps(stepsFile, from);
+      steps.invoke.push({ ...inHost, page: invoked - inHost.host });
+    }
     await pause(30);
   }
   const spread = (values) => {
@@ -165,6 +198,17 @@ try {
   for (const name of ["append", "edit"]) {
     const ratio = median(figures[`${name}Ratio`]);
     console.log(`  ratio ${name}/floor ${spread(figures[`${name}Ratio`])} (target ≤ 1.5: ${ratio <= 1.5 ? "met" : "not met"})`);
+  }
+  console.log("  where the time goes (medians, ms): the page with WebKit's messages, and the host from a request's arrival to its answer:");
+  for (const [name, label] of [
+    ["append", "append"],
+    ["edit", "edit"],
+    ["invoke", "invoke alone"],
+  ]) {
+    const part = (key) => median(steps[name].map((each) => each[key])).toFixed(2);
+    console.log(
+      `  ${label}: page and WebKit ${part("page")}, host ${part("host")} (body read and rebuilt ${part("body")}, to the worker ${part("queue")}, save_store ${part("command")}, answered ${part("answer")})`,
+    );
   }
 } finally {
   await host.close();
