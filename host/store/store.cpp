@@ -141,8 +141,8 @@ class SavedFiles {
 
 SavedFiles saved_files;
 
+/// What a read of the current file finds in it.
 CurrentFile judge_current(const fs::path& current) {
-  if (saved_files.unchanged(current)) return {CurrentFile::State::valid, std::nullopt};
   // Read with the check's padding behind it, so the check takes the bytes where they lie.
   auto read = fileio::read_file(current, json::padding);
   if (read.missing || !read.error.empty() || read.bytes.empty()) return {};
@@ -237,9 +237,12 @@ Status save_store(const AppDataLocation& app, std::string_view json, size_t read
   }
   const fs::path current = dir.value() / store_name;
   const fs::path backup = dir.value() / backup_name;
-  // Judging the current file is a full read and parse; it only decides whether it
-  // becomes the backup or is kept aside, so it runs beside the rest of the save until then.
-  auto judged = std::async(std::launch::async, [&current] { return judge_current(current); });
+  // Judging the current file is a full read and parse, unless this process saved it
+  // and no one has written it since (a stat); it only decides whether it becomes the
+  // backup or is kept aside, so a read runs beside the rest of the save until then.
+  const bool saved_here = saved_files.unchanged(current);
+  auto judged = saved_here ? std::future<CurrentFile>()
+                           : std::async(std::launch::async, [&current] { return judge_current(current); });
 
   // The new text is made durable first; the backup and the rename follow, so at every
   // moment store.json and store.json.bak are each a complete old or new file.
@@ -251,7 +254,7 @@ Status save_store(const AppDataLocation& app, std::string_view json, size_t read
     return *refused;
   }
   if (written) return fail(replace_message(*written));
-  const CurrentFile found = judged.get();
+  const CurrentFile found = saved_here ? CurrentFile{CurrentFile::State::valid, std::nullopt} : judged.get();
   if (found.state == CurrentFile::State::valid) {
     if (auto status = back_up(current, backup, found.bytes); !status) return status;
   } else if (found.state == CurrentFile::State::damaged) {
