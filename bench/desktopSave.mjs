@@ -5,10 +5,13 @@
 // the oldest record changed (the document serialised and sent as its changes);
 // "invoke" is the bridge call alone, again and again with a text made beforehand.
 // Each change is paired with the floor timed right after it, and the ratios of
-// the pairs are reported (min, median, max).
+// the pairs are reported (min, median, max). The page's times are read to a few
+// microseconds: its own clock ticks once a millisecond (see fineClock). The host
+// (its test build) marks each call's steps on its monotonic clock, which splits
+// each change into the host's part and the page's with WebKit's.
 //
 //   LANXI_HOST_BUILD=build/host/host xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- node bench/desktopSave.mjs
-import { closeSync, fsyncSync, mkdtempSync, openSync, readFileSync, renameSync, rmSync, writeSync } from "node:fs";
+import { closeSync, existsSync, fsyncSync, mkdtempSync, openSync, readFileSync, renameSync, rmSync, statSync, writeSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { setTimeout as pause } from "node:timers/promises";
@@ -50,7 +53,34 @@ function replaceDurably(folder, bytes) {
   return performance.now() - start;
 }
 
+/**
+ * A clock for the page finer than its `performance.now()`, which in the host ticks
+ * once a millisecond: a time starts at a tick, and where a time ends between two
+ * ticks is read from how long the wait for the next one lasts, counted in turns of
+ * the waiting loop, whose turns in a whole tick are counted beforehand. The waits
+ * lie outside what is timed.
+ */
+const fineClock = `window.benchClock = (() => {
+  const nextTick = () => {
+    const last = performance.now();
+    let now = last;
+    let turns = 0;
+    while ((now = performance.now()) === last) turns += 1;
+    return [now, turns];
+  };
+  nextTick();
+  const whole = Array.from({ length: 31 }, () => nextTick()[1]).sort((a, b) => a - b)[15];
+  return {
+    start: () => nextTick()[0],
+    since: (start) => {
+      const [tick, turns] = nextTick();
+      return tick - Math.min(turns, whole) / whole - start;
+    },
+  };
+})();`;
+
 const setUp = `const done = arguments[arguments.length - 1];
+  ${fineClock}
   const look = () => {
     if (!document.querySelector(".pc-workspace")) return setTimeout(look, 50);
     const store = new window.desktopStore.DesktopDocumentStore(window.lanxiHost);
@@ -67,23 +97,46 @@ const change = `const [index, done] = arguments;
   const record = { id: "rec.bench" + index, content: "测一次保存", source: null, shu: index % 101, occurred_at: null,
     occurred_precision: "day", derivation: null, tag_ids: [], symbol_ids: [], gua_ids: [],
     created_at: new Date().toISOString(), updated_at: new Date().toISOString(), deleted_at: null };
-  const start = performance.now();
-  window.benchStore.put(record).then(() => done(performance.now() - start), (error) => done("failed: " + error.message));`;
+  const start = window.benchClock.start();
+  window.benchStore.put(record).then(() => done(window.benchClock.since(start)), (error) => done("failed: " + error.message));`;
 
 const edit = `const [index, done] = arguments;
   const record = { ...window.benchOldest, content: window.benchOldest.content + index, updated_at: new Date().toISOString() };
-  const start = performance.now();
-  window.benchStore.put(record).then(() => done(performance.now() - start), (error) => done("failed: " + error.message));`;
+  const start = window.benchClock.start();
+  window.benchStore.put(record).then(() => done(window.benchClock.since(start)), (error) => done("failed: " + error.message));`;
 
 const invoke = `const done = arguments[0];
-  const start = performance.now();
-  window.lanxiHost.invoke("save_store", { json: window.benchJson }).then(() => done(performance.now() - start), (error) => done("failed: " + error.message));`;
+  const start = window.benchClock.start();
+  window.lanxiHost.invoke("save_store", { json: window.benchJson }).then(() => done(window.benchClock.since(start)), (error) => done("failed: " + error.message));`;
+
+/** Where the file of the host's steps (LANXI_BRIDGE_TIMES, see bridge.cpp) has got to. */
+const stepsAt = (file) => (existsSync(file) ? statSync(file).size : 0);
+
+/**
+ * The steps of the last save_store call written to the steps file after `from`, in
+ * ms: the host's whole part, from the request's arrival until WebKit has the answer,
+ * and its parts.
+ */
+function hostSteps(file, from) {
+  const lines = readFileSync(file).subarray(from).toString().trim().split("\n");
+  const start = lines.findLastIndex((line) => line.startsWith("arrived /.bridge/save_store "));
+  const at = {};
+  for (const line of lines.slice(start)) at[line.split(" ")[0]] ??= Number(line.split(" ").at(-1)) / 1000;
+  return {
+    host: at.answered - at.arrived,
+    body: at.dispatched - at.arrived,
+    queue: at.started - at.dispatched,
+    command: at.ran - at.started,
+    answer: at.answered - at.ran,
+  };
+}
 
 const { startHost } = (await runnerImport(here("../tests/desktop/webdriver.ts"))).module;
 const dataHome = mkdtempSync(join(tmpdir(), "lanxi-save-bench-"));
 const folder = join(dataHome, "com.chengchuan.mingjian");
+const stepsFile = join(dataHome, "bridge-times");
 await writeStoreFile(count, join(folder, "store.json"));
-const host = await startHost({ dataHome });
+const host = await startHost({ dataHome, env: { LANXI_BRIDGE_TIMES: stepsFile } });
 try {
   const script = await backendScript();
   // The start may correct and seed the notebook and write it: let those writes land first.
@@ -92,6 +145,7 @@ try {
   if (typeof characters !== "number") throw new Error(String(characters));
   const bytes = readFileSync(join(folder, "store.json"));
   const figures = { append: [], edit: [], invoke: [], floor: [], appendRatio: [], editRatio: [] };
+  const steps = { append: [], edit: [], invoke: [] };
   const time = (name, value) => {
     if (typeof value !== "number") throw new Error(`${name}: ${value}`);
     return value;
@@ -106,22 +160,29 @@ try {
       ["edit", edit],
     ];
     for (const [name, script] of round % 2 === 0 ? kinds : kinds.reverse()) {
+      const from = stepsAt(stepsFile);
       const changed = time(name, await host.run(script, round));
       await pause(30);
       const floor = replaceDurably(folder, bytes);
       await pause(30);
-      pairs.push([name, changed, floor]);
+      pairs.push([name, changed, floor, hostSteps(stepsFile, from)]);
     }
     if (round === 0) continue;
-    for (const [name, changed, floor] of pairs) {
+    for (const [name, changed, floor, inHost] of pairs) {
       figures[name].push(changed);
       figures.floor.push(floor);
       figures[`${name}Ratio`].push(changed / floor);
+      steps[name].push({ ...inHost, page: changed - inHost.host });
     }
   }
   for (let round = 0; round <= runs; round += 1) {
+    const from = stepsAt(stepsFile);
     const invoked = time("invoke", await host.run(invoke));
-    if (round > 0) figures.invoke.push(invoked);
+    if (round > 0) {
+      figures.invoke.push(invoked);
+      const inHost = hostSteps(stepsFile, from);
+      steps.invoke.push({ ...inHost, page: invoked - inHost.host });
+    }
     await pause(30);
   }
   const spread = (values) => {
@@ -132,11 +193,22 @@ try {
     `save from the page, ${(bytes.length / 2 ** 20).toFixed(1)} MB notebook (${count} records and the built-in ones), medians of ${runs} rounds, each change paired with a floor:`,
   );
   console.log(
-    `  append ${median(figures.append).toFixed(1)} ms, edit of the oldest record ${median(figures.edit).toFixed(1)} ms, invoke alone ${median(figures.invoke).toFixed(1)} ms, disk floor ${median(figures.floor).toFixed(1)} ms`,
+    `  append ${median(figures.append).toFixed(2)} ms, edit of the oldest record ${median(figures.edit).toFixed(2)} ms, invoke alone ${median(figures.invoke).toFixed(2)} ms, disk floor ${median(figures.floor).toFixed(2)} ms`,
   );
   for (const name of ["append", "edit"]) {
     const ratio = median(figures[`${name}Ratio`]);
     console.log(`  ratio ${name}/floor ${spread(figures[`${name}Ratio`])} (target ≤ 1.5: ${ratio <= 1.5 ? "met" : "not met"})`);
+  }
+  console.log("  where the time goes (medians, ms): the page with WebKit's messages, and the host from a request's arrival to its answer:");
+  for (const [name, label] of [
+    ["append", "append"],
+    ["edit", "edit"],
+    ["invoke", "invoke alone"],
+  ]) {
+    const part = (key) => median(steps[name].map((each) => each[key])).toFixed(2);
+    console.log(
+      `  ${label}: page and WebKit ${part("page")}, host ${part("host")} (body read and rebuilt ${part("body")}, to the worker ${part("queue")}, save_store ${part("command")}, answered ${part("answer")})`,
+    );
   }
 } finally {
   await host.close();

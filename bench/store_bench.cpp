@@ -23,19 +23,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string record(size_t i) {
+  return R"({"id":"rec.)" + std::to_string(100000 + i) +
+         R"(","content":"前面九位飞来两只白鹭鸟，停在松园路三位楼顶上，又飞向六位跟前","source":"香术特码 )" +
+         std::to_string(i % 49 + 1) + R"(","shu":)" + std::to_string(i % 101) +
+         R"(,"occurred_at":"2026-03-14T12:00:00.000Z","occurred_precision":"day","derivation":null,"tag_ids":[],"symbol_ids":["sym.bird"],"gua_ids":[],"created_at":"2026-03-14T08:30:12.345Z","updated_at":"2026-03-14T08:30:12.345Z","deleted_at":null})";
+}
+
+constexpr std::string_view document_tail = R"(],"tags":[]})";
+
 /// A notebook document of about `bytes` bytes, shaped like the real one.
 std::string notebook(size_t bytes) {
   std::string text = R"({"format":"lanxi-store","version":1,"records":[)";
   for (size_t i = 0; text.size() < bytes; ++i) {
     if (i) text += ',';
-    text +=
-        R"({"id":"rec.)" + std::to_string(100000 + i) +
-        R"(","content":"前面九位飞来两只白鹭鸟，停在松园路三位楼顶上，又飞向六位跟前","source":"香术特码 )" +
-        std::to_string(i % 49 + 1) + R"(","shu":)" + std::to_string(i % 101) +
-        R"(,"occurred_at":"2026-03-14T12:00:00.000Z","occurred_precision":"day","derivation":null,"tag_ids":[],"symbol_ids":["sym.bird"],"gua_ids":[],"created_at":"2026-03-14T08:30:12.345Z","updated_at":"2026-03-14T08:30:12.345Z","deleted_at":null})";
+    text += record(i);
   }
-  return text + R"(],"tags":[]})";
+  return text.append(document_tail);
 }
+
+/// The notebook with one more record at the end of its list, as an append makes it.
+void add_record(std::string& text, size_t i) { text.insert(text.size() - document_tail.size(), "," + record(i)); }
 
 fs::path bench_dir() {
   fs::path dir = fs::current_path() / "build" / "bench-data";
@@ -69,18 +77,24 @@ double median(std::vector<double> values) {
 }
 
 /// Saves and floors alternate, so both see the same disk and the same load;
-/// prints the medians and the ratio of each round's pair.
-void compare_save_with_floor(size_t megabytes, int rounds) {
+/// prints the medians and the ratio of each round's pair. `appending`: each round
+/// adds a record first, as the page's appends do, so that no round's text has the
+/// size of one before it.
+void compare_save_with_floor(size_t megabytes, int rounds, bool appending = false) {
   // With the check's padding behind it, as the bridge hands a request body over.
   std::string bytes = notebook(megabytes << 20);
   bytes.reserve(bytes.size() + lanxi::json::padding);
-  const size_t spare = bytes.capacity() - bytes.size();
   const fs::path home = bench_dir();
   const lanxi::store::AppDataLocation app{[home]() -> lanxi::Result<fs::path> { return home; }, "store"};
-  if (!lanxi::store::save_store(app, bytes, spare)) std::abort();
+  if (!lanxi::store::save_store(app, bytes, bytes.capacity() - bytes.size())) std::abort();
   std::vector<double> saves;
   std::vector<double> floors;
   for (int round = 0; round < rounds; ++round) {
+    if (appending) {
+      add_record(bytes, 1'000'000 + round);
+      bytes.reserve(bytes.size() + lanxi::json::padding);
+    }
+    const size_t spare = bytes.capacity() - bytes.size();
     floors.push_back(elapsed_ms([&] { replace_durably(home, bytes); }));
     saves.push_back(elapsed_ms([&] {
       if (!lanxi::store::save_store(app, bytes, spare)) std::abort();
@@ -92,9 +106,10 @@ void compare_save_with_floor(size_t megabytes, int rounds) {
   for (size_t round = 0; round < saves.size(); ++round) ratios.push_back(saves[round] / floors[round]);
   std::sort(ratios.begin(), ratios.end());
   std::printf(
-      "%zu MB: save_store %.2f ms, floor %.2f ms, ratio %.2f (paired per round: min %.2f, max %.2f; medians of %d "
+      "%zu MB%s: save_store %.2f ms, floor %.2f ms, ratio %.2f (paired per round: min %.2f, max %.2f; medians of %d "
       "alternating rounds)\n",
-      megabytes, median(saves), median(floors), median(ratios), ratios.front(), ratios.back(), rounds);
+      megabytes, appending ? ", a record added each round" : "", median(saves), median(floors), median(ratios),
+      ratios.front(), ratios.back(), rounds);
 }
 
 void BM_IsValidJson(benchmark::State& state) {
@@ -118,6 +133,7 @@ BENCHMARK(BM_JsonFault)->Arg(5)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   compare_save_with_floor(1, 200);
   compare_save_with_floor(5, 60);
+  compare_save_with_floor(5, 60, true);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -118,6 +118,7 @@ Result<std::optional<std::string>> received_text(KeptText& kept, SentBody body, 
     kept.id.clear();
     std::string().swap(kept.bytes);
     kept.units = 0;
+    kept.lent = false;
   };
   if (!body.keep && !body.base) {
     drop();
@@ -128,22 +129,37 @@ Result<std::optional<std::string>> received_text(KeptText& kept, SentBody body, 
     if (kept.id.empty() || kept.id != body.base) return std::optional<std::string>();
     const auto splices = body.splices ? parse_splices(body.splices) : std::nullopt;
     if (!splices) return fail(malformed);
+    // Lent to a call still under way (the page sent another before its answer): no base for a change now.
+    if (kept.lent) return std::optional<std::string>();
     // The changes are made to the kept text itself, which then serves as the next base too.
     if (!splice_in_place(kept.bytes, kept.units, *splices, body.text)) {
       drop();
       return std::optional<std::string>();
     }
     // A change that left a large text small lets the large buffer go: a string never shrinks by itself.
-    if (kept.bytes.capacity() > 2 * kept.bytes.size() + (size_t{1} << 20)) kept.bytes.shrink_to_fit();
-    text = padded_copy(kept.bytes, spare);
+    if (kept.bytes.capacity() > 2 * kept.bytes.size() + (size_t{1} << 20)) {
+      padded_copy(kept.bytes, spare).swap(kept.bytes);
+    } else if (kept.bytes.capacity() - kept.bytes.size() < spare) {
+      kept.bytes.reserve(kept.bytes.size() + spare);
+    }
+    // Lent, not copied: the call only reads it, and it comes back before it is changed again.
+    text.swap(kept.bytes);
+    kept.lent = true;
   } else {
     std::string(body.text).swap(kept.bytes);
     kept.units = utf16_units(body.text);
+    kept.lent = false;
     text = std::move(body.text);
   }
   kept.id = std::to_string(++kept.count);
   kept_as = kept.id;
   return std::optional<std::string>(std::move(text));
+}
+
+void take_back(KeptText& kept, const std::string& id, std::string text) {
+  if (!kept.lent || kept.id != id) return;
+  kept.bytes.swap(text);
+  kept.lent = false;
 }
 
 }  // namespace lanxi::framework

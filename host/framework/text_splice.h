@@ -12,6 +12,10 @@
 //   the text) is refused, and the page then sends the whole text.
 // - Each change says how long the text is after it, so a change made to another
 //   text than the page believes is refused rather than applied.
+// - A body rebuilt from the kept text is that text itself, lent to its command
+//   rather than copied: the command only reads it, the bridge takes it back once
+//   the command is done, and a change that arrives meanwhile is answered as stale
+//   (the page then sends the whole text), so a lent text is never changed.
 
 #include <optional>
 #include <span>
@@ -46,12 +50,14 @@ Status splice_in_place(std::string& kept, size_t& kept_units, std::span<const Sp
 std::optional<std::vector<Splice>> parse_splices(const char* text);
 
 /// The last long body that a page asked the host to keep, which the next one may
-/// be sent as changes of.
+/// be sent as changes of. A body made from it is the kept text itself, lent to its
+/// call rather than copied (`lent`, `bytes` empty meanwhile) until `take_back`.
 struct KeptText {
   std::string id;
   std::string bytes;
   size_t units = 0;  ///< its length in UTF-16 code units
   unsigned long long count = 0;
+  bool lent = false;
 };
 
 /// A body as the page sent it: the whole text, or the middles of changes of the kept
@@ -64,12 +70,18 @@ struct SentBody {
   bool keep = false;
 };
 
-/// The whole text of a body, with `spare` zeroed bytes of capacity behind it (for
+/// The whole text of a body, with at least `spare` bytes of capacity behind it (for
 /// the JSON check's padding), and the id it is now kept under (empty when it is
-/// not kept); nullopt when it must be sent whole: its base is no longer kept, or
-/// the changes do not fit the kept text (which is then dropped). A body the page
-/// does not keep ends the kept text too, and with it the memory of a large text.
+/// not kept); nullopt when it must be sent whole: its base is no longer kept, is
+/// still lent to an earlier call, or the changes do not fit the kept text (which is
+/// then dropped). A body the page does not keep ends the kept text too, and with it
+/// the memory of a large text. A body made from the kept text is that text, lent:
+/// the caller hands it back unchanged with `take_back` once its call is done.
 Result<std::optional<std::string>> received_text(KeptText& kept, SentBody body, size_t spare, std::string& kept_as);
+
+/// Takes back the text lent for the body kept as `id`; a text kept since then, or
+/// none, stays as it is and the lent one goes.
+void take_back(KeptText& kept, const std::string& id, std::string text);
 
 /// How many UTF-16 code units well-formed UTF-8 text holds.
 size_t utf16_units(std::string_view text);

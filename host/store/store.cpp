@@ -29,16 +29,23 @@ Result<fs::path> data_dir(const AppDataLocation& app) {
   return dir;
 }
 
+namespace {
+
+constexpr const char* store_name = "store.json";
+constexpr const char* backup_name = "store.json.bak";
+
+}  // namespace
+
 Result<fs::path> store_path(const AppDataLocation& app) {
   auto dir = data_dir(app);
   if (!dir) return dir.failure();
-  return dir.value() / "store.json";
+  return dir.value() / store_name;
 }
 
 Result<fs::path> backup_path(const AppDataLocation& app) {
   auto dir = data_dir(app);
   if (!dir) return dir.failure();
-  return dir.value() / "store.json.bak";
+  return dir.value() / backup_name;
 }
 
 Result<std::optional<std::string>> read_if_exists(const fs::path& path) {
@@ -134,11 +141,10 @@ class SavedFiles {
 
 SavedFiles saved_files;
 
-CurrentFile judge_current(const Result<fs::path>& current) {
-  if (!current) return {};
-  if (saved_files.unchanged(current.value())) return {CurrentFile::State::valid, std::nullopt};
+/// What a read of the current file finds in it.
+CurrentFile judge_current(const fs::path& current) {
   // Read with the check's padding behind it, so the check takes the bytes where they lie.
-  auto read = fileio::read_file(current.value(), json::padding);
+  auto read = fileio::read_file(current, json::padding);
   if (read.missing || !read.error.empty() || read.bytes.empty()) return {};
   const bool valid =
       json::is_valid_json(without_byte_order_mark(read.bytes), read.bytes.capacity() - read.bytes.size());
@@ -214,10 +220,7 @@ std::string replace_message(const fileio::ReplaceFailure& failure) {
 }  // namespace
 
 Status save_store(const AppDataLocation& app, std::string_view json, size_t readable_past_end) {
-  // Judging the current file is a full read and parse; it only decides whether it
-  // becomes the backup or is kept aside, so it runs beside the rest of the save until then.
-  auto judged = std::async(std::launch::async, [&app] { return judge_current(store_path(app)); });
-  // The new text is checked while the paths are found and it is written to the
+  // The new text is checked while the folder is found and it is written to the
   // temporary file, which only takes its place once the check has passed; a refused
   // text leaves no file behind, and its refusal comes before any other failure.
   const std::shared_future<bool> checked = std::async(
@@ -226,15 +229,20 @@ Status save_store(const AppDataLocation& app, std::string_view json, size_t read
     if (checked.get()) return std::nullopt;
     return fail("拒绝保存非法 JSON：" + json::json_fault(json).value_or("无法解析"));
   };
-  auto current = store_path(app);
-  auto backup = backup_path(app);
-  auto dir = data_dir(app);
-  if (!current || !backup || !dir) {
+  // Found once: the data file, its backup and the temporary file all lie in it.
+  const auto dir = data_dir(app);
+  if (!dir) {
     if (auto refused = refusal()) return *refused;
-    if (!current) return current.failure();
-    if (!backup) return backup.failure();
     return dir.failure();
   }
+  const fs::path current = dir.value() / store_name;
+  const fs::path backup = dir.value() / backup_name;
+  // Judging the current file is a full read and parse, unless this process saved it
+  // and no one has written it since (a stat); it only decides whether it becomes the
+  // backup or is kept aside, so a read runs beside the rest of the save until then.
+  const bool saved_here = saved_files.unchanged(current);
+  auto judged = saved_here ? std::future<CurrentFile>()
+                           : std::async(std::launch::async, [&current] { return judge_current(current); });
 
   // The new text is made durable first; the backup and the rename follow, so at every
   // moment store.json and store.json.bak are each a complete old or new file.
@@ -246,18 +254,18 @@ Status save_store(const AppDataLocation& app, std::string_view json, size_t read
     return *refused;
   }
   if (written) return fail(replace_message(*written));
-  const CurrentFile found = judged.get();
+  const CurrentFile found = saved_here ? CurrentFile{CurrentFile::State::valid, std::nullopt} : judged.get();
   if (found.state == CurrentFile::State::valid) {
-    if (auto status = back_up(current.value(), backup.value(), found.bytes); !status) return status;
+    if (auto status = back_up(current, backup, found.bytes); !status) return status;
   } else if (found.state == CurrentFile::State::damaged) {
-    if (auto status = keep_damaged(current.value(), dir.value(), *found.bytes); !status) return status;
+    if (auto status = keep_damaged(current, dir.value(), *found.bytes); !status) return status;
   }
-  const auto moved = fileio::move_into_place(temp, current.value());
+  const auto moved = fileio::move_into_place(temp, current);
   if (moved) {
-    saved_files.forget(current.value());
+    saved_files.forget(current);
     return fail(replace_message(*moved));
   }
-  saved_files.remember(current.value());
+  saved_files.remember(current);
   return Done{};
 }
 

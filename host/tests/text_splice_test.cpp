@@ -152,10 +152,29 @@ TEST(TextSplice, TheKeptTextFollowsEachBody) {
   EXPECT_EQ(*text.value(), "[A,b]@2");
   EXPECT_GE(text.value()->capacity(), text.value()->size() + 64);
   EXPECT_EQ(kept_as, "2");
+  // The text is the kept one, lent: no change is made to it until it comes back.
+  EXPECT_TRUE(kept.lent && kept.bytes.empty());
+  EXPECT_FALSE(received_text(kept, {.text = "3", .base = "2", .splices = "6,0,7", .keep = true}, 0, kept_as).value());
+  take_back(kept, "2", std::move(*text.value()));
   EXPECT_EQ(kept.bytes, "[A,b]@2");
+  text = received_text(kept, {.text = "3", .base = "2", .splices = "6,0,7", .keep = true}, 0, kept_as);
+  ASSERT_TRUE(text && text.value());
+  EXPECT_EQ(*text.value(), "[A,b]@3");
+  // A text lent before another was kept goes, and leaves the newer one as it is.
+  take_back(kept, "2", "[A,b]@2");
+  EXPECT_TRUE(kept.lent && kept.bytes.empty());
+  take_back(kept, "3", std::move(*text.value()));
+  EXPECT_EQ(kept.bytes, "[A,b]@3");
   // A base that is no longer kept, and a malformed change.
   EXPECT_FALSE(received_text(kept, {.text = "x", .base = "1", .splices = "0,0,1", .keep = true}, 0, kept_as).value());
-  EXPECT_FALSE(received_text(kept, {.text = "x", .base = "2", .splices = "0;0", .keep = true}, 0, kept_as));
+  EXPECT_FALSE(received_text(kept, {.text = "x", .base = "3", .splices = "0;0", .keep = true}, 0, kept_as));
+  kept = kept_after("[a,b]@1");
+  text = received_text(kept, {.text = "2", .base = "1", .splices = "6,0,7", .keep = true}, 0, kept_as);
+  ASSERT_TRUE(text && text.value());
+  kept = kept_after("[c,d]@1");
+  take_back(kept, "2", std::move(*text.value()));
+  EXPECT_EQ(kept.bytes, "[c,d]@1");
+  EXPECT_FALSE(kept.lent);
   // A large body kept, then a body the page does not keep: nothing of the large one stays.
   kept = kept_after(std::string(1 << 20, 'a'));
   text = received_text(kept, {.text = "small"}, 0, kept_as);
@@ -170,7 +189,7 @@ TEST(TextSplice, TheKeptTextFollowsEachBody) {
       received_text(kept, {.text = "", .base = kept.id.c_str(), .splices = shrink.c_str(), .keep = true}, 0, kept_as);
   ASSERT_TRUE(text && text.value());
   EXPECT_EQ(*text.value(), "a");
-  EXPECT_LT(kept.bytes.capacity(), 1u << 10);
+  EXPECT_LT(text.value()->capacity(), 1u << 10);
   // A large kept text replaced by a smaller one keeps only the smaller one's size.
   kept = kept_after(std::string(1 << 20, 'a'));
   text = received_text(kept, {.text = std::string(1000, 'b'), .keep = true}, 0, kept_as);

@@ -201,8 +201,13 @@ function upsertAll<Stored extends { id: string }, Entry extends { id: string }>(
   }
 }
 
-/** How many records one block holds: a change serialises one block again, and a write joins the blocks. */
-const RECORDS_PER_BLOCK = 256;
+/**
+ * How many records one block holds: a change serialises one block again, and a
+ * write hands the bridge every block. In JavaScriptCore a block of 64 records
+ * serialises in about 0.04 ms (256 took 0.14 ms), and 20,000 records still make only
+ * a few hundred parts, which the bridge compares by identity.
+ */
+const RECORDS_PER_BLOCK = 64;
 
 /**
  * The records' JSON texts joined by commas, by blocks of `RECORDS_PER_BLOCK`, each

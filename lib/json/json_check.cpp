@@ -254,54 +254,68 @@ class FaultFinder {
   std::optional<std::string> m_fault;
 };
 
-/// Parsers kept between calls: a parser's buffers grow to the largest document it
-/// has seen, and reusing them saves the page faults of a fresh multi-megabyte
-/// allocation on every save. Any thread may borrow one. A parser grown past
-/// `kept_capacity`, or one beyond `kept_parsers` idle ones, is let go instead of
-/// kept: after huge documents, or many at once, the process would otherwise hold
-/// several times their size for the rest of its life.
-class ParserPool {
+/// A parser with the document it parses into, kept together between calls: both
+/// grow to the largest text they have seen. The document is the larger part (its
+/// tape takes eight bytes per byte of text), and simdjson sizes it to the exact
+/// text unless it is given room beforehand.
+struct Checker {
+  simdjson::dom::parser parser;
+  simdjson::dom::document document;
+};
+
+/// Checkers kept between calls: reusing their buffers saves the page faults of a
+/// fresh allocation of several times the text's size on every save. Any thread may
+/// borrow one. A checker grown past `kept_capacity`, or one beyond `kept_checkers`
+/// idle ones, is let go instead of kept: after huge documents, or many at once, the
+/// process would otherwise hold several times their size for the rest of its life.
+class CheckerPool {
  public:
   static constexpr size_t kept_capacity = 8u << 20;
-  static constexpr size_t kept_parsers = 4;
+  static constexpr size_t kept_checkers = 4;
 
-  std::unique_ptr<simdjson::dom::parser> borrow() {
+  std::unique_ptr<Checker> borrow() {
     std::lock_guard lock(m_mutex);
-    if (m_idle.empty()) return std::make_unique<simdjson::dom::parser>();
-    auto parser = std::move(m_idle.back());
+    if (m_idle.empty()) return std::make_unique<Checker>();
+    auto checker = std::move(m_idle.back());
     m_idle.pop_back();
-    return parser;
+    return checker;
   }
-  void give_back(std::unique_ptr<simdjson::dom::parser> parser) {
-    if (parser->capacity() > kept_capacity) return;
+  void give_back(std::unique_ptr<Checker> checker) {
+    if (checker->parser.capacity() > kept_capacity || checker->document.capacity() > kept_capacity) return;
     std::lock_guard lock(m_mutex);
-    if (m_idle.size() < kept_parsers) m_idle.push_back(std::move(parser));
+    if (m_idle.size() < kept_checkers) m_idle.push_back(std::move(checker));
   }
 
  private:
   std::mutex m_mutex;
-  std::vector<std::unique_ptr<simdjson::dom::parser>> m_idle;
+  std::vector<std::unique_ptr<Checker>> m_idle;
 };
 
 static_assert(padding >= simdjson::SIMDJSON_PADDING);
 
-/// A parser grows to a document a little larger than the one it must read: a
-/// notebook grows by a record at a time, and growing to its exact size would mean
-/// a fresh allocation, and its page faults, on every save.
-void make_room(simdjson::dom::parser& parser, size_t size) {
-  if (size <= parser.capacity()) return;
+/// A checker grows to a text a little larger than the one it must read: a notebook
+/// grows by a record at a time, and growing both buffers to its exact size would
+/// mean fresh allocations, and their page faults, on every save that adds one.
+void make_room(Checker& checker, size_t size) {
+  if (size <= checker.parser.capacity() && size <= checker.document.capacity()) return;
   const size_t roomy = size + std::max(size / 8, size_t{1} << 16);
-  // Should that fail, parse() grows the parser to the exact size itself.
-  [[maybe_unused]] const auto ignored = parser.allocate(roomy);
+  // Should either fail, parsing grows it to the exact size itself.
+  if (size > checker.parser.capacity()) {
+    [[maybe_unused]] const auto ignored = checker.parser.allocate(roomy);
+  }
+  if (size > checker.document.capacity()) {
+    [[maybe_unused]] const auto ignored = checker.document.allocate(roomy);
+  }
 }
 
 /// `padded`: the text's buffer goes on for `padding` bytes, so simdjson need not copy it.
 bool simdjson_accepts(std::string_view text, bool padded) {
-  static ParserPool pool;
-  auto parser = pool.borrow();
-  make_room(*parser, text.size());
-  const bool accepted = !parser->parse(text.data(), text.size(), !padded).error();
-  pool.give_back(std::move(parser));
+  static CheckerPool pool;
+  auto checker = pool.borrow();
+  make_room(*checker, text.size());
+  const bool accepted =
+      !checker->parser.parse_into_document(checker->document, text.data(), text.size(), !padded).error();
+  pool.give_back(std::move(checker));
   return accepted;
 }
 

@@ -98,5 +98,36 @@ TEST(JsonCheck, NestingDeeperThanSimdjsonAllowsIsStillJson) {
   EXPECT_FALSE(is_valid_json(deep + "]"));
 }
 
+// The checks of one thread reuse one parser and its document, grown with room to
+// spare: a text that grows, shrinks or breaks after a larger one is still judged
+// on its own bytes, never on what the buffers held before.
+TEST(JsonCheck, ReusedBuffersJudgeEachTextAlone) {
+  const auto records = [](size_t count) {
+    std::string text = "[";
+    for (size_t i = 0; i < count; ++i)
+      text += (i ? "," : "") + std::string(R"({"id":"rec.)") + std::to_string(i) + R"("})";
+    return text + "]";
+  };
+  const std::string large = records(40000);
+  const struct {
+    std::string text;
+    bool valid;
+  } cases[] = {
+      {records(10), true},
+      {large, true},
+      {records(40001), true},
+      {large.substr(0, large.size() - 1), false},
+      {records(40002) + "x", false},
+      {records(3), true},
+      {large, true},
+  };
+  for (const auto& [text, valid] : cases) {
+    std::string padded = text;
+    padded.reserve(text.size() + padding);
+    EXPECT_EQ(is_valid_json(padded, padded.capacity() - padded.size()), valid) << text.size() << " bytes";
+    EXPECT_EQ(is_valid_json(text), valid) << text.size() << " bytes, unpadded";
+  }
+}
+
 }  // namespace
 }  // namespace lanxi::json

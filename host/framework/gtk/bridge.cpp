@@ -3,6 +3,10 @@
 
 #include <sys/random.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "framework/gtk/bridge_request.h"
@@ -84,6 +88,28 @@ std::string bridge_script(const std::string& own_prefix, const std::string& call
                  own_scheme ? request_invoke_script(std::string(origin) + std::string(call_path)) : "null");
   return script;
 }
+
+/// For the benches, in the test build only: where a call's time goes in the host.
+/// When LANXI_BRIDGE_TIMES names a file, each step of each call is a line of it,
+/// "{step} {µs on the monotonic clock}": "arrived {path}" when the request comes,
+/// "dispatched" once its body is read (and rebuilt from the kept text), "started"
+/// and "ran" around the command on the worker, "answered" once WebKit has the answer.
+#ifdef LANXI_AUTOMATION
+void mark_step(const char* step, const char* path = nullptr) {
+  static FILE* const out = [] {
+    const char* file = std::getenv("LANXI_BRIDGE_TIMES");
+    return file ? std::fopen(file, "a") : nullptr;
+  }();
+  if (!out) return;
+  static std::mutex mutex;
+  const std::lock_guard lock(mutex);
+  std::fprintf(out, "%s%s%s %lld\n", step, path ? " " : "", path ? path : "",
+               static_cast<long long>(g_get_monotonic_time()));
+  std::fflush(out);
+}
+#else
+void mark_step(const char*, const char* = nullptr) {}
+#endif
 
 /// 128 random bits as hex, drawn once per process.
 std::string random_caller_mark() {
@@ -187,10 +213,14 @@ struct PendingReply {
 }  // namespace
 
 struct Bridge::State {
+  /// What becomes of a call's arguments once its command is done with them; runs on the main loop.
+  using Done = std::function<void(commands::Arguments)>;
+
   commands::CommandTable table;
   SerialWorker worker;
   const std::string caller = random_caller_mark();
-  KeptText kept;
+  /// Shared with the main loop's jobs that hand a lent text back, which may outlive the bridge.
+  const std::shared_ptr<KeptText> kept = std::make_shared<KeptText>();
 
   void handle(JSCValue* message, WebKitScriptMessageReply* reply) {
     auto* pending = new PendingReply{webkit_script_message_reply_ref(reply),
@@ -217,28 +247,52 @@ struct Bridge::State {
 
   /// A call posted to the interface's scheme (bridge_request.h), answered as the request's response.
   void handle_request(WebKitURISchemeRequest* request) {
-    auto call = read_call(request, table, caller, kept);
+    mark_step("arrived", webkit_uri_scheme_request_get_path(request));
+    auto call = read_call(request, table, caller, *kept);
     if (call && call.value().stale) return answer_stale(request);
     const std::string kept_as = call ? call.value().kept : "";
     g_object_ref(request);
     const auto reply = [request, kept_as](Result<commands::Answer> result) {
       answer_call(request, std::move(result), kept_as);
+      mark_step("answered");
       g_object_unref(request);
     };
     if (!call) return reply(call.failure());
     if (call.value().caller != caller) return reply(fail(not_our_page));
-    dispatch(call.value().command, std::move(call.value().args), reply);
+    Done done;
+    if (const std::string lent = call.value().lent; !lent.empty()) {
+      // The body is the kept text itself: it comes back once the command is done with it.
+      done = [kept = std::weak_ptr(kept), kept_as, lent](commands::Arguments args) {
+        if (const auto still = kept.lock()) take_back(*still, kept_as, std::move(args[lent].text));
+      };
+    }
+    mark_step("dispatched");
+    dispatch(call.value().command, std::move(call.value().args), reply, std::move(done));
   }
 
-  /// Checks a call and runs its command where it belongs; `reply` runs on the main loop.
-  void dispatch(const std::string& name, commands::Arguments args, commands::Reply reply) {
-    if (auto refusal = table.refusal(name, args)) return reply(fail(*refusal));
+  /// Checks a call and runs its command where it belongs; `reply` and `done` run on the main loop.
+  void dispatch(const std::string& name, commands::Arguments args, commands::Reply reply, Done done = {}) {
+    const auto finish = [&done](commands::Arguments& used) {
+      if (done) done(std::move(used));
+    };
+    if (auto refusal = table.refusal(name, args)) {
+      reply(fail(*refusal));
+      return finish(args);
+    }
     const commands::Command* command = table.find(name);
-    if (command->executor == commands::Executor::main_loop) return command->run(args, std::move(reply));
-    worker.post([command, args = std::move(args), reply = std::move(reply)] {
+    if (command->executor == commands::Executor::main_loop) {
+      // A command of the main loop takes what it keeps of its arguments before it returns.
+      command->run(args, std::move(reply));
+      return finish(args);
+    }
+    worker.post([command, args = std::move(args), reply = std::move(reply), done = std::move(done)]() mutable {
+      mark_step("started");
       command->run(args, [reply](Result<commands::Answer> result) {
+        mark_step("ran");
         post_to_main_loop([reply, result = std::move(result)]() mutable { reply(std::move(result)); });
       });
+      // A command has its arguments only for the call, and only reads them.
+      if (done) post_to_main_loop([done, args = std::move(args)]() mutable { done(std::move(args)); });
     });
   }
 };

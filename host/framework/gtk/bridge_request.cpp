@@ -313,6 +313,7 @@ Result<RequestCall> read_call(WebKitURISchemeRequest* request, const commands::C
         return call;
       }
       call.args[param.name] = ArgValue{ValueKind::text, std::move(*text.value())};
+      if (kept.lent && call.kept == kept.id) call.lent = param.name;
       continue;
     }
     simdjson::dom::element value;

@@ -26,13 +26,16 @@ std::string request_invoke_script(const std::string& base);
 /// A call read from a request: its command's name, the caller mark it carries, and
 /// its arguments by the command's parameters (those it did not send are missing).
 /// `stale`: it was sent as a change of a text the host no longer keeps, and must
-/// be sent whole; `kept`: the id under which its body is now kept.
+/// be sent whole; `kept`: the id under which its body is now kept; `lent`: the
+/// argument that is the kept text itself, to be handed back (take_back) once the
+/// command is done with it.
 struct RequestCall {
   std::string command;
   std::string caller;
   commands::Arguments args;
   bool stale = false;
   std::string kept;
+  std::string lent;
 };
 
 /// Reads a call; a request that is not one gives the message to answer it with.
