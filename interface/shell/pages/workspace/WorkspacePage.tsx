@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
-import { deleteRecord, readLiveRecordsInOrder } from "../../../data/records";
+import { deleteRecord, readLiveRecords, readLiveRecordsInOrder } from "../../../data/records";
 import { tagNameMap } from "../../../data/tags";
 import { exportNotebook } from "../../../exchange/ui/exportFile";
 import { openPredictionLevels } from "../../../lottery/ui/usePredictionLevels";
@@ -7,7 +7,7 @@ import { hostBridge } from "../../../platform/hostBridge";
 import { watchOpenedFiles } from "../../../platform/hostWindow";
 import { useDialog } from "../../components/DialogProvider";
 import { useDesktopShortcuts } from "../../components/useDesktopShortcuts";
-import { prepareRecordsQuery, useRecordsQuery } from "../../components/useAsync";
+import { prepareRecordsQuery, usePreparedAnswer, useRecordsQuery } from "../../components/useAsync";
 import { confirmLeave, navigate } from "../../navigation/navigator";
 import { closeWindowAfterAsking } from "../../navigation/windowClosing";
 import { browserLevelHistory } from "../../navigation/pageLevels";
@@ -22,6 +22,7 @@ import {
   editRecord,
   exportMessage,
   firstRecordByNumber,
+  firstTablePage,
   importDone,
   initialTableState,
   initialWorkspaceState,
@@ -51,15 +52,21 @@ async function readNotebook() {
   return { list, tagNames, byId, firstByNumber: firstRecordByNumber(list) };
 }
 
+/** The table's first page alone, for the first frame. */
+async function readFirstTablePage() {
+  return firstTablePage(await readLiveRecords());
+}
+
 /**
- * Reads the workspace's records before its first render, so that its first frame
- * shows the table's first page in place of "载入中…".
+ * Reads the table's first page before the workspace's first render, so that its
+ * first frame shows those rows in place of "载入中…"; the workspace reads every
+ * record (their order, draws, kind counts and indexes) once that frame is drawn.
  *
  * @example
  *   await prepareWorkspace(); render(<App />, root);
  */
 export function prepareWorkspace(): Promise<void> {
-  return prepareRecordsQuery(readNotebook);
+  return prepareRecordsQuery(readFirstTablePage);
 }
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
@@ -75,7 +82,9 @@ const danger = { confirmLabel: "删除", danger: true };
  */
 export function WorkspacePage() {
   const dialog = useDialog();
+  // Mounted with no answer, this reads after the first frame is drawn; until it answers, the first page read before stands in.
   const notebook = useRecordsQuery(readNotebook);
+  const firstPage = usePreparedAnswer(readFirstTablePage);
   const loaded = notebook.value;
   const list = loaded?.list;
   const [table, setTable] = useState(initialTableState);
@@ -217,6 +226,7 @@ export function WorkspacePage() {
               <DataSection
                 list={list}
                 rows={rows}
+                firstPage={firstPage}
                 table={table}
                 setTable={setTable}
                 busy={busy}
