@@ -44,8 +44,17 @@ import { SideColumn } from "./SideColumn";
 import { TitleBar } from "./TitleBar";
 import "./WorkspacePage.css";
 
+/** How long after the animation frame that follows the first one the reading of every record starts. */
+const FIRST_PAGE_SHOWN_MS = 50;
+/** How long the reading of every record waits at most for the first frame to be shown. */
+const FIRST_PAGE_SHOWN_AT_LATEST_MS = 1000;
+/** Resolves once the frame with the table's first page read at start has been shown (at once without one). */
+let firstPageShown: Promise<void> = Promise.resolve();
+
 /** The live records and the tag names, read together and replaced together. */
 async function readNotebook() {
+  // This holds the page's thread for tens of milliseconds in a large notebook: the window would not show that frame meanwhile.
+  await firstPageShown;
   const [records, tagNames] = await Promise.all([readLiveRecordsInOrder(), tagNameMap()]);
   const list = prepareRecordList(records);
   const byId = new Map<string, ListEntry>(list.entries.map((entry) => [entry.record.id, entry]));
@@ -65,8 +74,14 @@ async function readFirstTablePage() {
  * @example
  *   await prepareWorkspace(); render(<App />, root);
  */
-export function prepareWorkspace(): Promise<void> {
-  return prepareRecordsQuery(readFirstTablePage);
+export async function prepareWorkspace(): Promise<void> {
+  await prepareRecordsQuery(readFirstTablePage);
+  firstPageShown = new Promise((shown) => {
+    // The desktop host's window shows a frame some tens of milliseconds after the next one has begun, and work on the
+    // page's thread before that holds it back (measured); a page that draws no frames (hidden) reads a moment later.
+    requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(shown, FIRST_PAGE_SHOWN_MS)));
+    setTimeout(shown, FIRST_PAGE_SHOWN_AT_LATEST_MS);
+  });
 }
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
