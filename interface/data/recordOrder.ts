@@ -28,15 +28,18 @@ export function compareRecords(a: ReadonlyRecord, b: ReadonlyRecord): number {
 export function firstInListOrder<Item extends ReadonlyRecord>(records: readonly Item[], count: number): Item[] {
   const first: Item[] = [];
   if (count <= 0) return first;
-  for (const record of records) {
+  // From the end: a notebook grows by appending, so its latest records come first and most others
+  // then fall behind the last one kept at one comparison. Walking backwards, a record equal to
+  // ones kept was stored before them, so it goes in front of them.
+  for (let index = records.length - 1; index >= 0; index -= 1) {
+    const record = records[index] as Item;
     const last = first[first.length - 1];
-    // Most records of a large notebook come after the last one kept: one comparison each.
-    if (first.length === count && last !== undefined && compareRecords(record, last) >= 0) continue;
+    if (first.length === count && last !== undefined && compareRecords(record, last) > 0) continue;
     let low = 0;
     let high = first.length;
     while (low < high) {
       const middle = (low + high) >> 1;
-      if (compareRecords(record, first[middle] as Item) < 0) high = middle;
+      if (compareRecords(record, first[middle] as Item) <= 0) high = middle;
       else low = middle + 1;
     }
     first.splice(low, 0, record);
