@@ -13,7 +13,7 @@ import {
   removeStressRecords,
   saveRecord,
 } from "./records";
-import { compareRecords, sourceIndex } from "./recordOrder";
+import { compareRecords, firstInListOrder, sourceIndex } from "./recordOrder";
 import { sampleRecords } from "./samples";
 import { ensureTagsByName, listTags, saveTags, tagNameMap } from "./tags";
 import { storedRecord } from "../../tests/fixtures/records";
@@ -124,6 +124,26 @@ describe("list order", () => {
       storedRecord({ id: "rec.dead", occurred_at: "2026-03-10T12:00:00.000Z", deleted_at: "2026-03-10T12:00:00.000Z" }),
     ]);
     expect((await listLiveRecords()).map((record) => record.id)).toEqual(["rec.new", "rec.a", "rec.b", "rec.untimed", "rec.old"]);
+  });
+
+  it("finds the first records in list order as a whole sort begins, equal ones in their stored order", () => {
+    // Few times and few ids, so that many records tie on the time and some on the id too.
+    let seed = 7;
+    const next = (range: number) => (seed = (seed * 48271) % 2147483647) % range;
+    const records = Array.from({ length: 400 }, (_, index) =>
+      storedRecord({
+        id: `rec.${next(150)}`,
+        content: `#${index}`,
+        occurred_at: next(4) === 0 ? null : `2026-03-${String(1 + next(9)).padStart(2, "0")}T12:00:00.000Z`,
+        created_at: `2026-03-0${1 + next(9)}T00:00:00.000Z`,
+      }),
+    );
+    const sorted = [...records].sort(compareRecords);
+    for (const count of [0, 1, 7, 50, 399, 400, 450]) {
+      expect(firstInListOrder(records, count)).toEqual(sorted.slice(0, count));
+      expect(firstInListOrder([...records].reverse(), count)).toEqual([...records].reverse().sort(compareRecords).slice(0, count));
+    }
+    expect(firstInListOrder([], 50)).toEqual([]);
   });
 
   it("compares ids by UTF-16 code units", () => {

@@ -166,6 +166,9 @@ export function todayText(): string {
   return localDateText(new Date());
 }
 
+/** A day-precision time as the program stores it: almost every one that start-up checks. */
+const STORED_NOON = /^\d{4}-\d{2}-\d{2}T12:00:00\.000Z$/;
+
 /**
  * The corrected stored form of a day-precision time: 12:00 UTC of the local
  * calendar date of the instant; null when the text is not a timestamp or already
@@ -175,6 +178,8 @@ export function todayText(): string {
  *   dayPrecisionNoon("2026-03-05T00:00:00.000Z"); // "2026-03-04T12:00:00.000Z" west of UTC
  */
 export function dayPrecisionNoon(text: string): string | null {
+  // The stored form itself is at 12:00:00 UTC, or no date at all: either way nothing to correct, and no date to read.
+  if (STORED_NOON.test(text)) return null;
   const instant = parseInstant(text);
   if (!instant) return null;
   if (instant.getUTCHours() === 12 && instant.getUTCMinutes() === 0 && instant.getUTCSeconds() === 0) return null;

@@ -99,6 +99,28 @@ test.describe("the desktop workspace as the preview at #/pc", () => {
     await expect(bodyRows(page).first().locator(".pc-cell-content")).toHaveText("门前飞来一只鸟");
   });
 
+  test("its first render shows the rows, count, description and pager that reading every record gives; the kind counts follow", async ({ page }) => {
+    // The stored order (by id) is not the list order, and the 120 plain records share one day, so ties go by id.
+    await page.addInitScript(() => {
+      new MutationObserver((_, observer) => {
+        const table = document.querySelector(".pc-table:not([aria-busy]) .pc-records");
+        if (!table) return;
+        observer.disconnect();
+        const texts = (selector: string) => [...document.querySelectorAll(selector)].map((element) => element.textContent);
+        const shown = { rows: texts(".pc-records tbody tr"), header: texts(".page-header-count, .page-header-description, .pc-pager-text") };
+        sessionStorage.setItem("first-render", JSON.stringify({ ...shown, chips: texts(".kind-chip-count") }));
+      }).observe(document, { childList: true, subtree: true });
+    });
+    await page.reload();
+    const chipCounts = page.locator(".kind-chip-count");
+    await expect(chipCounts).toHaveText(["123", "0", "1", "0", "1"]);
+    const first = JSON.parse((await page.evaluate(() => sessionStorage.getItem("first-render"))) ?? "{}");
+    expect(first.chips).toEqual(["123", "—", "—", "—", "—"]);
+    expect(first.header).toEqual(["123条", "覆盖 13 个数 · 最近 3月20日", "第 1 / 3 页"]);
+    expect(first.rows).toEqual(await bodyRows(page).allTextContents());
+    expect(first.rows.slice(0, 4).map((row: string) => row.slice(0, 2))).toEqual(["05", "08", "03", "40"]);
+  });
+
   test("selects per page with the header checkbox, keeps other pages' selections, and deletes the selected as tombstones", async ({ page }) => {
     const header = page.getByRole("checkbox", { name: "选中本页" });
     const pager = page.locator(".pc-pager");

@@ -79,8 +79,8 @@ export function useRecordsQuery<T>(load: () => Promise<T>, dependencies: readonl
 const prepared = new Map<() => Promise<unknown>, { value: unknown; revision: number }>();
 
 /**
- * Runs `load` now and keeps its answer for the first `useRecordsQuery(load)` to
- * mount while the records are unchanged: start-up reads the records of the page it
+ * Runs `load` now and keeps its answer for the first `useRecordsQuery(load)` (or
+ * `usePreparedAnswer(load)`) to mount while the records are unchanged: start-up reads the records of the page it
  * opens on before the first render, so that the first frame shows them.
  *
  * @example
@@ -97,4 +97,21 @@ function takePreparedAnswer<T>(load: () => Promise<T>, revision: number): { valu
   const answer = prepared.get(load);
   prepared.delete(load);
   return answer && answer.revision === revision ? { value: answer.value as T } : undefined;
+}
+
+/**
+ * The answer `prepareRecordsQuery(load)` kept, taken at mount, for as long as the
+ * records are unchanged: what a page shows until a fuller read of its own answers.
+ *
+ * @example
+ *   const firstPage = usePreparedAnswer(readFirstTablePage); // undefined once a record changed
+ */
+export function usePreparedAnswer<T>(load: () => Promise<T>): T | undefined {
+  const revision = useRecordsRevision();
+  const [answer] = useState(() => {
+    const kept = prepared.get(load);
+    prepared.delete(load);
+    return kept;
+  });
+  return answer && answer.revision === revision ? (answer.value as T) : undefined;
 }

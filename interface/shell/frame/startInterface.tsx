@@ -31,7 +31,7 @@ export function App() {
 /**
  * Starts the interface: appearance, title, storage probe, then either the storage
  * error screen or the application, with the start-up data steps and the reading of
- * the workspace's records before it and the back button, the close button's leave question, the backup and the pages
+ * the workspace's first table page before it and the back button, the close button's leave question, the backup and the pages
  * the first frame does not show after it.
  *
  * @example

@@ -45,14 +45,23 @@ export function prepareRecordList(records: readonly ReadonlyRecord[]): RecordLis
   const counts = { all: records.length, aomen: 0, hk: 0, fc: 0, dlt: 0 };
   const entryOf = new Map<ReadonlyRecord, ListEntry>();
   const entries = records.map((record): ListEntry => {
-    const mention = parseDrawMention(record.source, record.shu);
-    const kind = mention && kindKeyOfLabel(mention.type);
-    if (kind) counts[kind] += 1;
-    const entry = { record, mention, kind };
+    const entry = listEntry(record);
+    if (entry.kind) counts[entry.kind] += 1;
     entryOf.set(record, entry);
     return entry;
   });
   return { entries, counts, entryOf };
+}
+
+/**
+ * One record with the draw its source mentions.
+ *
+ * @example
+ *   listEntry({ ...record, source: "香港特码 07", shu: 7 }).kind; // "hk"
+ */
+export function listEntry(record: ReadonlyRecord): ListEntry {
+  const mention = parseDrawMention(record.source, record.shu);
+  return { record, mention, kind: mention && kindKeyOfLabel(mention.type) };
 }
 
 /**

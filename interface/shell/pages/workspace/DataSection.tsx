@@ -7,7 +7,18 @@ import { RecordCount } from "../../components/RecordCount";
 import { useTypingPause } from "../../components/useTypingPause";
 import { SHORTCUT_HINTS } from "../../components/desktopShortcuts";
 import { isQueryActive, type ListEntry, type RecordList } from "../list/recordList";
-import { changeTableFilters, headerChecked, tablePage, toggleHeader, toggleRow, turnPage, workspaceDescription, type TableState } from "./workspaceTable";
+import {
+  changeTableFilters,
+  headerChecked,
+  showsFirstTablePage,
+  tablePage,
+  toggleHeader,
+  toggleRow,
+  turnPage,
+  workspaceDescription,
+  type FirstTablePage,
+  type TableState,
+} from "./workspaceTable";
 import { BatchBar } from "./BatchBar";
 import { RecordTable, type RowActions } from "./RecordTable";
 import { SearchBar } from "../../components/SearchBar";
@@ -27,12 +38,14 @@ export interface DataSectionActions extends Omit<RowActions, "onToggle"> {
  * table of 50 rows a page and the pager.
  *
  * @example
- *   <DataSection list={list} rows={rows} table={table} setTable={setTable} busy={false} message={null} {...actions} />
+ *   <DataSection list={list} rows={rows} firstPage={undefined} table={table} setTable={setTable} busy={false} message={null} {...actions} />
  */
 export function DataSection(
   props: {
     list: RecordList | undefined;
     rows: readonly ListEntry[] | undefined;
+    /** What the table shows first, while `rows` are still read. */
+    firstPage: FirstTablePage | undefined;
     table: TableState;
     setTable: (change: (state: TableState) => TableState) => void;
     busy: boolean;
@@ -45,14 +58,33 @@ export function DataSection(
     shortcutHints: boolean;
   } & DataSectionActions,
 ) {
-  const { list, rows, table, setTable, busy, message, error, searchOpen, setSearchOpen, shortcutHints, onAdd, onExport, onDeleteSelected, ...rowActions } =
-    props;
+  const {
+    list,
+    rows,
+    firstPage,
+    table,
+    setTable,
+    busy,
+    message,
+    error,
+    searchOpen,
+    setSearchOpen,
+    shortcutHints,
+    onAdd,
+    onExport,
+    onDeleteSelected,
+    ...rowActions
+  } = props;
   // Behind the open sheet the table follows the query once typing pauses, so that a
   // keystroke paints the field and the counts alone; a filter applies at once.
   const { query: shownQuery, value: shownRows } = useTypingPause(searchOpen, table.query, rows);
-  const page = useMemo(() => tablePage(shownRows ?? [], table.page), [shownRows, table.page]);
+  // Until the rows are read, the first page read before the first frame stands for them, where the state shows it.
+  const early = shownRows ? undefined : firstPage && showsFirstTablePage(table) ? firstPage : undefined;
+  const fullPage = useMemo(() => tablePage(shownRows ?? [], table.page), [shownRows, table.page]);
+  const page = early?.page ?? fullPage;
   // Over every row: read again only when the rows change, not on a page turn or a selection.
-  const description = useMemo(() => workspaceDescription(shownRows, table.kindFilter), [shownRows, table.kindFilter]);
+  const fullDescription = useMemo(() => workspaceDescription(shownRows, table.kindFilter), [shownRows, table.kindFilter]);
+  const description = early?.description ?? fullDescription;
   const change = (values: Partial<Pick<TableState, "query" | "kindFilter" | "roleFilter">>) => setTable((state) => changeTableFilters(state, values));
   const onToggle = useCallback((id: string) => setTable((state) => ({ ...state, selection: toggleRow(state.selection, id) })), [setTable]);
   const queryActive = isQueryActive(table.query);
@@ -62,7 +94,7 @@ export function DataSection(
       <PageHeader
         kicker={`${AppInfo.name} · 观象`}
         title="观象"
-        count={<RecordCount value={rows?.length} />}
+        count={<RecordCount value={rows?.length ?? early?.total} />}
         description={error && !shownRows ? error : description}
         action={
           <div class="pc-data-actions">
@@ -82,7 +114,7 @@ export function DataSection(
           allDot={false}
           value={table.kindFilter}
           onChange={(kindFilter) => change({ kindFilter })}
-          counts={list ? list.counts : {}}
+          counts={list ? list.counts : early ? { all: early.total } : {}}
         />
         <SearchBar
           query={table.query}
@@ -103,7 +135,7 @@ export function DataSection(
         onRoleChange={(roleFilter) => change({ roleFilter })}
         onQueryChange={(query) => change({ query })}
         onClose={() => setSearchOpen(false)}
-        hitCount={rows?.length ?? 0}
+        hitCount={rows?.length ?? early?.total ?? 0}
         queryActive={queryActive}
       />
       <BatchBar
@@ -115,7 +147,7 @@ export function DataSection(
       />
       <RecordTable
         rows={page.rows}
-        loading={!shownRows}
+        loading={!shownRows && !early}
         query={isQueryActive(shownQuery) ? shownQuery : ""}
         selection={table.selection}
         busy={busy}

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
-import { deleteRecord, readLiveRecordsInOrder } from "../../../data/records";
+import { deleteRecord, readLiveRecords, readLiveRecordsInOrder } from "../../../data/records";
 import { tagNameMap } from "../../../data/tags";
 import { exportNotebook } from "../../../exchange/ui/exportFile";
 import { openPredictionLevels } from "../../../lottery/ui/usePredictionLevels";
@@ -7,7 +7,7 @@ import { hostBridge } from "../../../platform/hostBridge";
 import { watchOpenedFiles } from "../../../platform/hostWindow";
 import { useDialog } from "../../components/DialogProvider";
 import { useDesktopShortcuts } from "../../components/useDesktopShortcuts";
-import { prepareRecordsQuery, useRecordsQuery } from "../../components/useAsync";
+import { prepareRecordsQuery, usePreparedAnswer, useRecordsQuery } from "../../components/useAsync";
 import { confirmLeave, navigate } from "../../navigation/navigator";
 import { closeWindowAfterAsking } from "../../navigation/windowClosing";
 import { browserLevelHistory } from "../../navigation/pageLevels";
@@ -22,6 +22,7 @@ import {
   editRecord,
   exportMessage,
   firstRecordByNumber,
+  firstTablePage,
   importDone,
   initialTableState,
   initialWorkspaceState,
@@ -43,23 +44,44 @@ import { SideColumn } from "./SideColumn";
 import { TitleBar } from "./TitleBar";
 import "./WorkspacePage.css";
 
+/** How long after the animation frame that follows the first one the reading of every record starts. */
+const FIRST_PAGE_SHOWN_MS = 50;
+/** How long the reading of every record waits at most for the first frame to be shown. */
+const FIRST_PAGE_SHOWN_AT_LATEST_MS = 1000;
+/** Resolves once the frame with the table's first page read at start has been shown (at once without one). */
+let firstPageShown: Promise<void> = Promise.resolve();
+
 /** The live records and the tag names, read together and replaced together. */
 async function readNotebook() {
+  // This holds the page's thread for tens of milliseconds in a large notebook: the window would not show that frame meanwhile.
+  await firstPageShown;
   const [records, tagNames] = await Promise.all([readLiveRecordsInOrder(), tagNameMap()]);
   const list = prepareRecordList(records);
   const byId = new Map<string, ListEntry>(list.entries.map((entry) => [entry.record.id, entry]));
   return { list, tagNames, byId, firstByNumber: firstRecordByNumber(list) };
 }
 
+/** The table's first page alone, for the first frame. */
+async function readFirstTablePage() {
+  return firstTablePage(await readLiveRecords());
+}
+
 /**
- * Reads the workspace's records before its first render, so that its first frame
- * shows the table's first page in place of "载入中…".
+ * Reads the table's first page before the workspace's first render, so that its
+ * first frame shows those rows in place of "载入中…"; the workspace reads every
+ * record (their order, draws, kind counts and indexes) once that frame is drawn.
  *
  * @example
  *   await prepareWorkspace(); render(<App />, root);
  */
-export function prepareWorkspace(): Promise<void> {
-  return prepareRecordsQuery(readNotebook);
+export async function prepareWorkspace(): Promise<void> {
+  await prepareRecordsQuery(readFirstTablePage);
+  firstPageShown = new Promise((shown) => {
+    // The desktop host's window shows a frame some tens of milliseconds after the next one has begun, and work on the
+    // page's thread before that holds it back (measured); a page that draws no frames (hidden) reads a moment later.
+    requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(shown, FIRST_PAGE_SHOWN_MS)));
+    setTimeout(shown, FIRST_PAGE_SHOWN_AT_LATEST_MS);
+  });
 }
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
@@ -75,7 +97,9 @@ const danger = { confirmLabel: "删除", danger: true };
  */
 export function WorkspacePage() {
   const dialog = useDialog();
+  // Mounted with no answer, this reads after the first frame is drawn; until it answers, the first page read before stands in.
   const notebook = useRecordsQuery(readNotebook);
+  const firstPage = usePreparedAnswer(readFirstTablePage);
   const loaded = notebook.value;
   const list = loaded?.list;
   const [table, setTable] = useState(initialTableState);
@@ -217,6 +241,7 @@ export function WorkspacePage() {
               <DataSection
                 list={list}
                 rows={rows}
+                firstPage={firstPage}
                 table={table}
                 setTable={setTable}
                 busy={busy}

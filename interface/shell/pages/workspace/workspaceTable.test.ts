@@ -12,6 +12,7 @@ import {
   editRecord,
   exportMessage,
   firstRecordByNumber,
+  firstTablePage,
   headerChecked,
   importDone,
   openImport,
@@ -20,6 +21,7 @@ import {
   openDrawer,
   pagerText,
   settleTable,
+  showsFirstTablePage,
   switchSection,
   tablePage,
   tableRows as rowsOf,
@@ -92,6 +94,38 @@ describe("pages of 50 rows", () => {
   ])("from the stored page %i, a step of %i shows page %i (counted from the page shown)", (page, step, expected) => {
     const state = table({ page });
     expect(turnPage(state, tablePage(rows, page), step as -1 | 1).page).toBe(expected);
+  });
+});
+
+describe("the first page, read before every record is", () => {
+  /** What the table shows once every record is read: the page, the count and the description. */
+  const whole = (records: readonly ReadonlyRecord[]) => {
+    const rows = tableRows(live(records), initialTableState);
+    return { page: tablePage(rows, 0), total: rows.length, description: workspaceDescription(rows, "all") };
+  };
+
+  it.each([
+    ["120 records in stored order", many(120)],
+    ["the same records stored in another order", many(120).reverse()],
+    ["records of one time, ordered by id alone", many(70).map((entry) => ({ ...entry, occurred_at: "2026-03-01T12:00:00.000Z" }))],
+    ["a first row without a time", [record(9, "香港特码 09", "无时", { occurred_at: null, created_at: "2027-01-01T00:00:00.000Z" }), ...many(60)]],
+    ["numbers that only rows past the first page hold", [...many(60), record(77), record(88)]],
+    ["fewer records than a page", many(3)],
+    ["no records", []],
+  ])("shows what the whole reading shows: %s", (_, records) => {
+    expect(firstTablePage(records)).toEqual(whole(records));
+  });
+
+  it.each<[Partial<TableState>, boolean]>([
+    [{}, true],
+    [{ roleFilter: "special" }, true],
+    [{ query: " \u3000" }, true],
+    [{ selection: new Set(["rec.a"]) }, true],
+    [{ kindFilter: "hk" }, false],
+    [{ query: "05" }, false],
+    [{ page: 1 }, false],
+  ])("stands for the table in the state %o: %s", (state, expected) => {
+    expect(showsFirstTablePage(table(state))).toBe(expected);
   });
 });
 

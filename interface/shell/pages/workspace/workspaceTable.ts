@@ -1,11 +1,12 @@
-import type { Record } from "../../../data/record";
+import type { ReadonlyRecord, Record } from "../../../data/record";
+import { firstInListOrder } from "../../../data/recordOrder";
 import { formatEnteredAt, formatMonthDay, formatWhen } from "../../../data/time";
 import type { SearchKindFilter, SearchRoleFilter } from "../../../kb/searchFilters";
 import type { DrawMention } from "../../../lottery/drawMention";
 import type { LotteryKindKey } from "../../../lottery/kinds";
 import { twoDigits } from "../../../lottery/twoDigits";
 import type { SearchHit } from "../../../kb/search";
-import type { ListEntry, RecordList } from "../list/recordList";
+import { isQueryActive, listEntry, type ListEntry, type RecordList } from "../list/recordList";
 import { drawNumbers, recordChips, type DrawNumber, type RecordChip } from "../record/recordView";
 import type { ComposePreset, Route } from "../../navigation/routes";
 
@@ -96,9 +97,55 @@ export interface TablePage {
  *   tablePage(rows40, 2);                                // { index: 0, count: 1, rows: <40 rows> }
  */
 export function tablePage(rows: readonly ListEntry[], page: number): TablePage {
-  const count = Math.max(1, Math.ceil(rows.length / TABLE_PAGE_SIZE));
+  const count = pageCount(rows.length);
   const index = Math.min(Math.max(0, page), count - 1);
   return { index, count, rows: rows.slice(index * TABLE_PAGE_SIZE, (index + 1) * TABLE_PAGE_SIZE) };
+}
+
+/** How many pages `rows` rows fill: at least 1. */
+function pageCount(rows: number): number {
+  return Math.max(1, Math.ceil(rows / TABLE_PAGE_SIZE));
+}
+
+/**
+ * What the table shows with no filter and no query, on its first page, read from
+ * the live records without ordering or reading the draws of them all: start-up
+ * has it for the first frame, and the workspace's own reading of every record
+ * follows that frame. Its rows, count and description are those the whole
+ * reading gives; the kind counts come with that reading.
+ */
+export interface FirstTablePage {
+  page: TablePage;
+  /** The number of live records. */
+  total: number;
+  description: string;
+}
+
+/**
+ * The first table page of the live records (in any order).
+ *
+ * @example
+ *   firstTablePage(liveRecords).page.rows; // the first 50 rows of tablePage(<every row>, 0)
+ */
+export function firstTablePage(live: readonly ReadonlyRecord[]): FirstTablePage {
+  const rows = firstInListOrder(live, TABLE_PAGE_SIZE).map(listEntry);
+  return {
+    page: { index: 0, count: pageCount(live.length), rows },
+    total: live.length,
+    description: describeRows(live.length, distinctNumbers(live), rows[0]?.record, "all"),
+  };
+}
+
+/**
+ * Whether the table's state shows what `firstTablePage` read: no kind filter, no
+ * query (the role filter scopes a query only) and the first page.
+ *
+ * @example
+ *   showsFirstTablePage({ ...initialTableState, roleFilter: "special" }); // true
+ *   showsFirstTablePage({ ...initialTableState, page: 1 });              // false
+ */
+export function showsFirstTablePage(state: TableState): boolean {
+  return state.kindFilter === "all" && !isQueryActive(state.query) && state.page === 0;
 }
 
 /**
@@ -203,10 +250,18 @@ export function toggleRow(selection: ReadonlySet<string>, id: string): ReadonlyS
  */
 export function workspaceDescription(rows: readonly ListEntry[] | undefined, kindFilter: SearchKindFilter): string {
   if (!rows) return "载入中…";
-  const first = rows[0]?.record;
-  if (!first) return kindFilter === "all" ? "还没有记录" : "这个分类还没有记录";
-  const distinct = new Set(rows.map((entry) => entry.record.shu)).size;
+  return describeRows(rows.length, distinctNumbers(rows.map((entry) => entry.record)), rows[0]?.record, kindFilter);
+}
+
+function describeRows(count: number, distinct: number, first: ReadonlyRecord | undefined, kindFilter: SearchKindFilter): string {
+  if (count === 0 || !first) return kindFilter === "all" ? "还没有记录" : "这个分类还没有记录";
   return `覆盖 ${distinct} 个数 · 最近 ${first.occurred_at ? formatMonthDay(first.occurred_at) : ""}`;
+}
+
+function distinctNumbers(records: readonly ReadonlyRecord[]): number {
+  const numbers = new Set<number>();
+  for (const record of records) numbers.add(record.shu);
+  return numbers.size;
 }
 
 /** How the compact tag is styled: as 特, as 平, or plain for a sequence. */
