@@ -186,7 +186,7 @@ test("the centred sheet draws its theme's shadow from a picture, as the blurred 
         }
         return { largest, off };
       },
-      [first.toString("base64"), second.toString("base64")],
+      [first.toString("base64"), second.toString("base64")] as const,
     );
   const looks = [];
   for (const theme of ["shouhui", "jin", "zhi", "pu"]) {
