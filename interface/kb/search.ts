@@ -43,11 +43,14 @@ function prepareKeyword(text: string): PreparedKeyword {
   };
 }
 
+/** The unpadded digits of each number 0–100, made once rather than for every record on every keystroke. */
+const digitsOf = Array.from({ length: 101 }, (_, shu) => String(shu));
+
 function tierOf(keyword: PreparedKeyword, record: ReadonlyRecord): SearchTier | undefined {
   if (keyword.value !== undefined) {
     if (keyword.value === record.shu) return 1;
     if (record.content.includes(keyword.text)) return 2;
-    if (String(record.shu).includes(keyword.text)) return 3;
+    if ((digitsOf[record.shu] ?? String(record.shu)).includes(keyword.text)) return 3;
     return undefined;
   }
   if (record.content.includes(keyword.text)) return 2;

@@ -55,6 +55,7 @@ export function DataSection(
   const description = useMemo(() => workspaceDescription(shownRows, table.kindFilter), [shownRows, table.kindFilter]);
   const change = (values: Partial<Pick<TableState, "query" | "kindFilter" | "roleFilter">>) => setTable((state) => changeTableFilters(state, values));
   const onToggle = useCallback((id: string) => setTable((state) => ({ ...state, selection: toggleRow(state.selection, id) })), [setTable]);
+  const onToggleAll = useCallback(() => setTable((state) => ({ ...state, selection: toggleHeader(state.selection, page.rows) })), [setTable, page.rows]);
   const queryActive = isQueryActive(table.query);
 
   return (
@@ -120,7 +121,7 @@ export function DataSection(
         selection={table.selection}
         busy={busy}
         allChecked={headerChecked(page.rows, table.selection)}
-        onToggleAll={() => setTable((state) => ({ ...state, selection: toggleHeader(state.selection, page.rows) }))}
+        onToggleAll={onToggleAll}
         onToggle={onToggle}
         {...rowActions}
       />
