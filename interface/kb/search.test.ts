@@ -31,6 +31,7 @@ describe("keywordTier", () => {
     ["a text keyword whole in the text", "飞走", 0, "鸟飞走了", 2],
     ["a text keyword by scattered characters", "飞走", 0, "走到跟前飞来", 4],
     ["a text keyword with a character missing", "飞走", 0, "飞来", undefined],
+    ["a repeated character matches where it stands once", "鸟鸟", 0, "一只鸟", 4],
     ["comparison is case-sensitive", "Ab", 0, "ab", undefined],
     ["a full-width digit is text, not a number", "５", 5, "两只鸟", undefined],
     ["a character outside the BMP matches whole", "𠀋", 0, "有𠀋字", 2],

@@ -30,28 +30,38 @@ interface PreparedKeyword {
   text: string;
   /** The value of a number keyword; undefined for a text keyword. */
   value: number | undefined;
-  /** The keyword's characters, each once, for the scattered-character test. */
+  /** The keyword's characters, each once, for the scattered-character test; empty when that test adds nothing to the whole one (one character). */
   characters: string[];
 }
 
 function prepareKeyword(text: string): PreparedKeyword {
+  const characters = [...new Set(text)];
   return {
     text,
     value: isNumberKeyword(text) ? Number.parseInt(text, 10) : undefined,
-    characters: [...new Set(text)],
+    characters: characters.length === 1 && characters[0] === text ? [] : characters,
   };
 }
+
+/** The unpadded digits of each number 0–100, made once rather than for every record on every keystroke. */
+const digitsOf = Array.from({ length: 101 }, (_, shu) => String(shu));
 
 function tierOf(keyword: PreparedKeyword, record: ReadonlyRecord): SearchTier | undefined {
   if (keyword.value !== undefined) {
     if (keyword.value === record.shu) return 1;
     if (record.content.includes(keyword.text)) return 2;
-    if (String(record.shu).includes(keyword.text)) return 3;
+    if ((digitsOf[record.shu] ?? String(record.shu)).includes(keyword.text)) return 3;
     return undefined;
   }
   if (record.content.includes(keyword.text)) return 2;
-  if (keyword.characters.every((character) => record.content.includes(character))) return 4;
+  if (keyword.characters.length > 0 && holdsEvery(record.content, keyword.characters)) return 4;
   return undefined;
+}
+
+/** A plain loop: this runs on every keystroke over up to every record. */
+function holdsEvery(text: string, characters: readonly string[]): boolean {
+  for (const character of characters) if (!text.includes(character)) return false;
+  return true;
 }
 
 /**
@@ -87,10 +97,27 @@ function inListOrder(hits: readonly SearchHit[]): boolean {
 }
 
 /**
+ * Whether each array of records searched so far is in list order, read once per
+ * array: a page searches the same array on every keystroke, and the hits of an
+ * array in list order keep that order without a check of their own.
+ */
+const listOrdered = new WeakMap<readonly ReadonlyRecord[], boolean>();
+
+function recordsInListOrder(records: readonly ReadonlyRecord[]): boolean {
+  let ordered = listOrdered.get(records);
+  if (ordered === undefined) {
+    ordered = records.every((record, index) => index === 0 || compareRecords(records[index - 1] ?? record, record) <= 0);
+    listOrdered.set(records, ordered);
+  }
+  return ordered;
+}
+
+/**
  * The live records that match every keyword of the query, best tier first,
  * then latest first (`occurred_at`, else `created_at`), then by id. A query
  * without keywords finds nothing. Records given in that list order (as the
- * pages hold them) are only split by tier, which keeps their order.
+ * pages hold them) are only split by tier, which keeps their order; an array
+ * is read for its order once, so it must not be reordered in place after a search.
  *
  * @example
  *   searchRecords(records, "鸟 05");
@@ -106,7 +133,7 @@ export function searchRecords(records: readonly ReadonlyRecord[], query: string)
     if (tier !== undefined) tiers[tier].push({ row, tier });
   }
   const ordered = [tiers[1], tiers[2], tiers[3], tiers[4]];
-  for (const hits of ordered) if (!inListOrder(hits)) hits.sort(byListOrder);
+  if (!recordsInListOrder(records)) for (const hits of ordered) if (!inListOrder(hits)) hits.sort(byListOrder);
   return ordered.flat();
 }
 

@@ -147,3 +147,66 @@ test("digits and Latin letters are drawn in the face of the Chinese beside them"
   expect(await faces(".list-group-count")).toEqual(["Noto Sans CJK SC"]);
   expect(await faces(".kind-chip-count")).toEqual(["Noto Sans CJK SC"]);
 });
+
+test("the centred sheet draws its theme's shadow from a picture, as the blurred shadow looked, and blurs nothing", async ({ page }) => {
+  await page.setViewportSize({ width: 1280, height: 840 });
+  await page.goto("/");
+  await page.getByRole("button", { name: "打开号码搜索" }).click();
+  const sheet = page.locator(".sheet");
+  await expect(sheet).toBeVisible();
+  await page.evaluate(async () => {
+    await Promise.all(document.getAnimations().map((animation) => animation.finished));
+    // The caret blinks between two pictures.
+    const still = new CSSStyleSheet();
+    still.replaceSync("* { caret-color: transparent !important; }");
+    document.adoptedStyleSheets = [still];
+  });
+  const box = await sheet.boundingBox();
+  if (!box) throw new Error("the sheet has no box");
+  // The shadow's reach around the sheet.
+  const clip = { x: Math.round(box.x) - 80, y: Math.round(box.y) - 60, width: Math.round(box.width) + 160, height: Math.round(box.height) + 160 };
+  /** The largest channel difference between two pictures of the same size, and how many pixels are more than 2 levels off. */
+  const difference = (first: Buffer, second: Buffer) =>
+    page.evaluate(
+      async ([a, b]) => {
+        const pixels = async (base64: string) => {
+          const picture = await createImageBitmap(await (await fetch(`data:image/png;base64,${base64}`)).blob());
+          const context = new OffscreenCanvas(picture.width, picture.height).getContext("2d");
+          if (!context) throw new Error("no canvas");
+          context.drawImage(picture, 0, 0);
+          return context.getImageData(0, 0, picture.width, picture.height).data;
+        };
+        const [left, right] = [await pixels(a), await pixels(b)];
+        let largest = 0;
+        let off = 0;
+        for (let index = 0; index < left.length; index += 1) {
+          const gap = Math.abs((left[index] ?? 0) - (right[index] ?? 0));
+          largest = Math.max(largest, gap);
+          if (gap > 2 && index % 4 === 0) off += 1;
+        }
+        return { largest, off };
+      },
+      [first.toString("base64"), second.toString("base64")] as const,
+    );
+  const looks = [];
+  for (const theme of ["shouhui", "jin", "zhi", "pu"]) {
+    const drawn = await page.evaluate((name) => {
+      document.documentElement.dataset.theme = name;
+      const style = getComputedStyle(document.querySelector(".sheet") as Element);
+      return { theme: name, shadow: style.boxShadow, picture: /sheet-shadow-\d+/.test(style.borderImageSource) };
+    }, theme);
+    const picture = await page.screenshot({ clip });
+    // The sheet as it was drawn before: a blurred shadow and a border.
+    await page.evaluate(() => {
+      const before = new CSSStyleSheet();
+      before.replaceSync(".sheet { border-image: none !important; outline: none !important; box-shadow: 0 18px 48px #00000047 !important; }");
+      document.adoptedStyleSheets = [...document.adoptedStyleSheets, before];
+    });
+    const blurred = await page.screenshot({ clip });
+    await page.evaluate(() => (document.adoptedStyleSheets = document.adoptedStyleSheets.slice(0, 1)));
+    const { largest, off } = await difference(picture, blurred);
+    // The edge's corners are smoothed a little otherwise as an outline; a misplaced picture is off over thousands of pixels.
+    looks.push({ ...drawn, close: largest <= 40 && off <= (clip.width * clip.height) / 1000 });
+  }
+  expect(looks).toEqual(["shouhui", "jin", "zhi", "pu"].map((theme) => ({ theme, shadow: "none", picture: true, close: true })));
+});

@@ -87,6 +87,7 @@ export function DataSection(
   const description = early?.description ?? fullDescription;
   const change = (values: Partial<Pick<TableState, "query" | "kindFilter" | "roleFilter">>) => setTable((state) => changeTableFilters(state, values));
   const onToggle = useCallback((id: string) => setTable((state) => ({ ...state, selection: toggleRow(state.selection, id) })), [setTable]);
+  const onToggleAll = useCallback(() => setTable((state) => ({ ...state, selection: toggleHeader(state.selection, page.rows) })), [setTable, page.rows]);
   const queryActive = isQueryActive(table.query);
 
   return (
@@ -152,7 +153,7 @@ export function DataSection(
         selection={table.selection}
         busy={busy}
         allChecked={headerChecked(page.rows, table.selection)}
-        onToggleAll={() => setTable((state) => ({ ...state, selection: toggleHeader(state.selection, page.rows) }))}
+        onToggleAll={onToggleAll}
         onToggle={onToggle}
         {...rowActions}
       />

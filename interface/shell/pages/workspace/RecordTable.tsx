@@ -53,13 +53,14 @@ const TableRow = memo(function TableRow(props: { entry: ListEntry; query: string
 /**
  * The record table: "载入中…", "没有记录", or the page's rows under the header
  * with its checkbox "选中本页". It scrolls by itself (the back-to-top control
- * knows it as `.pc-table`).
+ * knows it as `.pc-table`). It renders again only when its own inputs change, not
+ * on a keystroke in the search sheet above it.
  *
  * @example
  *   <RecordTable rows={page.rows} loading={false} query="" selection={selection} busy={false}
  *     allChecked={false} onToggleAll={toggleAll} {...actions} />
  */
-export function RecordTable(
+export const RecordTable = memo(function RecordTable(
   props: {
     rows: readonly ListEntry[];
     loading: boolean;
@@ -99,4 +100,4 @@ export function RecordTable(
       )}
     </div>
   );
-}
+});
