@@ -36,6 +36,8 @@ import {
   type RecordGroup,
 } from "./recordList";
 import "./ListPage.css";
+// The shared icon button of its rows, after the page's own rules as it has always come.
+import "../../components/TopBar.css";
 
 const compose = () => navigate({ name: "compose", preset: {} });
 
