@@ -116,6 +116,11 @@ class ApplicationBuilder {
   commands::CommandTable m_commands;
 };
 
+/// Holds back SIGTERM, SIGINT and SIGHUP for the program's whole life, so that the
+/// application reads them as its orders to end. Called first thing in main, before any
+/// thread or child process exists: both inherit it.
+void hold_end_signals();
+
 /// The platform's per-user application-data directory (not yet joined with the identifier).
 Result<std::filesystem::path> application_data_home();
 

@@ -1,18 +1,42 @@
-// A SIGTERM, SIGINT or SIGHUP sent to the program (kill, pkill, a service manager)
-// ends it as the page's own close of its window does: the page finishes its queued
-// writes first, and nobody is asked anything (page_finish.cpp). A signal sent to the
-// whole process group or control group reaches WebKit's web process as well, which
-// ends at once with the page in it: that is out of this process's hands.
+// A SIGTERM, SIGINT or SIGHUP ends the program as the page's own close of its window
+// does: the page finishes its queued writes first, and nobody is asked anything
+// (page_finish.cpp). The program holds these signals back all its life (blocked from
+// the top of main) and reads them from a signalfd. WebKit's web and network processes
+// inherit the blocked mask: a signal sent to the whole process group (Ctrl+C, a closed
+// terminal) or to every process of the control group (systemd) does not end them
+// under the page's queued writes. They end when this process does, as their
+// connection to it closes.
 
 #include <glib-unix.h>
+#include <pthread.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <utility>
 
+#include "framework/application.h"
 #include "framework/gtk/gtk_parts.h"
 
-namespace lanxi::framework::gtk {
+namespace lanxi::framework {
+namespace {
+
+sigset_t end_signal_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, signal_number);
+  return set;
+}
+
+}  // namespace
+
+void hold_end_signals() {
+  const sigset_t set = end_signal_set();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+namespace gtk {
 namespace {
 
 /// Past the page's own bound, for the window's close to go its way: a close that still
@@ -22,33 +46,35 @@ constexpr guint end_limit_ms = finish_limit_ms + 2000;
 /// Ends the process at once, as the signal would have without a handler.
 [[noreturn]] void end_now(int signal_number) {
   std::signal(signal_number, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal_number);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
   std::raise(signal_number);
   std::_Exit(128 + signal_number);
 }
 
 }  // namespace
 
-struct EndSignals::Source {
-  EndSignals* owner;
-  int signal_number;
-};
-
 EndSignals::EndSignals(std::function<bool()> close) : m_close(std::move(close)) {
-  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
-    auto* source = new Source{this, signal_number};
-    m_sources.push_back(g_unix_signal_add_full(
-        G_PRIORITY_HIGH, signal_number,
-        +[](gpointer data) -> gboolean {
-          auto* source = static_cast<Source*>(data);
-          source->owner->received(source->signal_number);
-          return G_SOURCE_CONTINUE;
-        },
-        source, +[](gpointer data) { delete static_cast<Source*>(data); }));
-  }
+  const sigset_t set = end_signal_set();
+  m_fd = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+  if (m_fd < 0) return;
+  m_source = g_unix_fd_add_full(
+      G_PRIORITY_HIGH, m_fd, G_IO_IN,
+      +[](int fd, GIOCondition, gpointer data) -> gboolean {
+        signalfd_siginfo info;
+        while (read(fd, &info, sizeof info) == sizeof info) {
+          static_cast<EndSignals*>(data)->received(static_cast<int>(info.ssi_signo));
+        }
+        return G_SOURCE_CONTINUE;
+      },
+      this, nullptr);
 }
 
 EndSignals::~EndSignals() {
-  for (const guint source : m_sources) g_source_remove(source);
+  if (m_source != 0) g_source_remove(m_source);
+  if (m_fd >= 0) close(m_fd);
   if (m_limit != 0) g_source_remove(m_limit);
 }
 
@@ -66,4 +92,5 @@ void EndSignals::received(int signal_number) {
       end_limit_ms, +[](gpointer data) -> gboolean { end_now(static_cast<EndSignals*>(data)->m_first); }, this);
 }
 
-}  // namespace lanxi::framework::gtk
+}  // namespace gtk
+}  // namespace lanxi::framework
