@@ -116,9 +116,9 @@ class ApplicationBuilder {
   commands::CommandTable m_commands;
 };
 
-/// Holds back SIGTERM, SIGINT and SIGHUP for the program's whole life, so that the
-/// application reads them as its orders to end. Called first thing in main, before any
-/// thread or child process exists: both inherit it.
+/// Keeps SIGTERM, SIGINT and SIGHUP blocked in the calling thread and in every thread
+/// and child process that comes after it, for the application to take on a thread of its
+/// own. Called first thing in main, before the program starts any thread or process.
 void hold_end_signals();
 
 /// The platform's per-user application-data directory (not yet joined with the identifier).

@@ -1,19 +1,24 @@
 // A SIGTERM, SIGINT or SIGHUP ends the program as the page's own close of its window
 // does: the page finishes its queued writes first, and nobody is asked anything
-// (page_finish.cpp). The program holds these signals back all its life (blocked from
-// the top of main) and reads them from a signalfd. WebKit's web and network processes
-// inherit the blocked mask: a signal sent to the whole process group (Ctrl+C, a closed
-// terminal) or to every process of the control group (systemd) does not end them
-// under the page's queued writes. They end when this process does, as their
-// connection to it closes.
+// (page_finish.cpp).
+//
+// A signal sent to the whole process group (Ctrl+C, a closed terminal) or to every
+// process of the control group (systemd) reaches WebKit's web and network processes as
+// well, and the page's queued writes pass through both. So the program holds these
+// signals blocked from the top of main: every thread it starts and every process WebKit
+// launches inherits the blocked mask (GLib's spawn resets their handlers, not the mask),
+// and WebKit's processes end only when this one does, as their connection to it closes.
+// The program itself takes them on one thread of its own that leaves them unblocked, and
+// on any thread the libraries started before main (WebKit's JavaScript engine has one):
+// GLib's handler runs wherever they land and wakes the main loop.
 
 #include <glib-unix.h>
 #include <pthread.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 #include <utility>
 
 #include "framework/application.h"
@@ -34,6 +39,10 @@ sigset_t end_signal_set() {
 void hold_end_signals() {
   const sigset_t set = end_signal_set();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  std::thread([set] {
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    for (;;) pause();
+  }).detach();
 }
 
 namespace gtk {
@@ -56,25 +65,27 @@ constexpr guint end_limit_ms = finish_limit_ms + 2000;
 
 }  // namespace
 
+struct EndSignals::Source {
+  EndSignals* owner;
+  int signal_number;
+};
+
 EndSignals::EndSignals(std::function<bool()> close) : m_close(std::move(close)) {
-  const sigset_t set = end_signal_set();
-  m_fd = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
-  if (m_fd < 0) return;
-  m_source = g_unix_fd_add_full(
-      G_PRIORITY_HIGH, m_fd, G_IO_IN,
-      +[](int fd, GIOCondition, gpointer data) -> gboolean {
-        signalfd_siginfo info;
-        while (read(fd, &info, sizeof info) == sizeof info) {
-          static_cast<EndSignals*>(data)->received(static_cast<int>(info.ssi_signo));
-        }
-        return G_SOURCE_CONTINUE;
-      },
-      this, nullptr);
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    auto* source = new Source{this, signal_number};
+    m_sources.push_back(g_unix_signal_add_full(
+        G_PRIORITY_HIGH, signal_number,
+        +[](gpointer data) -> gboolean {
+          auto* source = static_cast<Source*>(data);
+          source->owner->received(source->signal_number);
+          return G_SOURCE_CONTINUE;
+        },
+        source, +[](gpointer data) { delete static_cast<Source*>(data); }));
+  }
 }
 
 EndSignals::~EndSignals() {
-  if (m_source != 0) g_source_remove(m_source);
-  if (m_fd >= 0) close(m_fd);
+  for (const guint source : m_sources) g_source_remove(source);
   if (m_limit != 0) g_source_remove(m_limit);
 }
 

@@ -69,10 +69,10 @@ void close_after_page_finishes(GtkWindow* window, WebKitWebView* view);
 /// answered: the page only finishes its queued writes first (close_after_page_finishes).
 void close_as_page_asked(GtkWindow* window);
 
-/// While it lives, SIGTERM, SIGINT and SIGHUP (held back since main: hold_end_signals) end the program as the page's
-/// own close of its window does (close_as_page_asked): `close` starts that close, or answers false when there is no
-/// window and the program ends at once. A second SIGTERM or SIGINT, or a close that has not ended the program soon
-/// after the page's bound, ends it at once.
+/// While it lives, SIGTERM, SIGINT and SIGHUP end the program as the page's own close of
+/// its window does (close_as_page_asked): `close` starts that close, or answers false when
+/// there is no window and the program ends at once. A second SIGTERM or SIGINT, or a close
+/// that has not ended the program soon after the page's bound, ends it at once.
 class EndSignals {
  public:
   explicit EndSignals(std::function<bool()> close);
@@ -84,11 +84,11 @@ class EndSignals {
   int first() const { return m_first; }
 
  private:
+  struct Source;
   void received(int signal_number);
 
   std::function<bool()> m_close;
-  int m_fd = -1;  ///< the signalfd the held signals are read from
-  guint m_source = 0;
+  std::vector<guint> m_sources;
   guint m_limit = 0;
   int m_first = 0;
 };
