@@ -4,13 +4,14 @@
 //
 // A signal sent to the whole process group (Ctrl+C, a closed terminal) or to every
 // process of the control group (systemd) reaches WebKit's web and network processes as
-// well, and the page's queued writes pass through both. So the program holds these
-// signals blocked from the top of main: every thread it starts and every process WebKit
-// launches inherits the blocked mask (GLib's spawn resets their handlers, not the mask),
-// and WebKit's processes end only when this one does, as their connection to it closes.
-// The program itself takes them on one thread of its own that leaves them unblocked, and
-// on any thread the libraries started before main (WebKit's JavaScript engine has one):
-// GLib's handler runs wherever they land and wakes the main loop.
+// well, and the page's queued writes pass through both. So the program keeps these
+// signals blocked from the top of main: every thread it starts inherits the mask, and so
+// does every process WebKit launches (GSubprocess resets their handlers, not the mask),
+// which then ends only when this one does, as its connection to it closes. A program
+// opened through g_spawn or the desktop's default application starts with an empty mask.
+// The program itself takes the signals on a thread of its own that leaves them
+// unblocked, or on a thread a library started before main (WebKit's JavaScript engine
+// has one): GLib's handler runs wherever they land and wakes the main loop.
 
 #include <glib-unix.h>
 #include <pthread.h>
@@ -25,20 +26,13 @@
 #include "framework/gtk/gtk_parts.h"
 
 namespace lanxi::framework {
-namespace {
 
-sigset_t end_signal_set() {
+void hold_end_signals() {
   sigset_t set;
   sigemptyset(&set);
   for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, signal_number);
-  return set;
-}
-
-}  // namespace
-
-void hold_end_signals() {
-  const sigset_t set = end_signal_set();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  // The one thread that always takes them, whatever the libraries' own threads do.
   std::thread([set] {
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
     for (;;) pause();
