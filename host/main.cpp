@@ -1,3 +1,7 @@
+#include "framework/application.h"
 #include "run.h"
 
-int main(int argc, char** argv) { return lanxi::run(argc, argv); }
+int main(int argc, char** argv) {
+  lanxi::framework::hold_end_signals();
+  return lanxi::run(argc, argv);
+}

@@ -116,6 +116,11 @@ class ApplicationBuilder {
   commands::CommandTable m_commands;
 };
 
+/// Keeps SIGTERM, SIGINT and SIGHUP blocked in the calling thread and in every thread
+/// and child process that comes after it, for the application to take on a thread of its
+/// own. Called first thing in main, before the program starts any thread or process.
+void hold_end_signals();
+
 /// The platform's per-user application-data directory (not yet joined with the identifier).
 Result<std::filesystem::path> application_data_home();
 

@@ -3,7 +3,7 @@ import { join } from "node:path";
 import { afterEach, beforeAll, describe, expect, test } from "vitest";
 import { bundleModule } from "./bundle";
 import { clickButton, currentHash, openSheets, typeInto, waitForText, workspaceShown } from "./pageScripts";
-import { type HostSession, startHost } from "./webdriver";
+import { gone, type HostSession, startHost } from "./webdriver";
 import { closeLikeWindowManager } from "./windowClose";
 import { focusWindow, windowsTitled, xdotool } from "./windowSystem";
 
@@ -123,6 +123,41 @@ describe("a signal to the program's process (kill, pkill)", () => {
     expect(await host.ended(atOnce ? 1000 : 500)).toBe(atOnce);
     // One that does not end it at once still ends it once the wait is over.
     if (!atOnce) expect(await host.ended(15_000)).toBe(true);
+  });
+});
+
+describe("a signal that reaches WebKit's processes too", () => {
+  // Ctrl+C in a terminal and a closed terminal's SIGHUP go to the whole process group;
+  // systemd stopping a session or a service sends its SIGTERM to each of its processes.
+  test.each([
+    { signal: "SIGTERM", to: "the whole process group" },
+    { signal: "SIGINT", to: "the whole process group" },
+    { signal: "SIGTERM", to: "each of the program's processes at once" },
+  ] as const)(
+    "$signal to $to right after 30 quick changes waits until all are in store.json; WebKit's processes end with the program",
+    async ({ signal, to }) => {
+      host = await startHost();
+      await host.run(workspaceShown);
+      const processes = host.processes();
+      expect(processes.length).toBeGreaterThanOrEqual(3);
+      const contents = Array.from({ length: 30 }, (_, index) => `${signal} ${to} 前的第 ${index + 1} 条`);
+      await host.run(quickChanges(records, ""), contents);
+      if (to === "the whole process group") host.signal(signal, "group");
+      else for (const pid of processes) process.kill(pid, signal);
+      expect(await host.ended(15_000)).toBe(true);
+      expect(storedContents(host)).toEqual(expect.arrayContaining(contents));
+      expect(await gone(processes, 5000)).toBe(true);
+    },
+  );
+
+  test("WebKit's processes end when the program is killed outright", async () => {
+    host = await startHost();
+    await host.run(workspaceShown);
+    const processes = host.processes();
+    expect(processes.length).toBeGreaterThanOrEqual(3);
+    host.signal("SIGKILL");
+    expect(await host.ended(1000)).toBe(true);
+    expect(await gone(processes, 5000)).toBe(true);
   });
 });
 

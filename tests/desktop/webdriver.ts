@@ -48,6 +48,11 @@ function childrenOf(pid: number | undefined): number[] {
   }
 }
 
+/** The process and all of its descendants. */
+function treeOf(pid: number): number[] {
+  return [pid, ...childrenOf(pid).flatMap(treeOf)];
+}
+
 function alive(pid: number): boolean {
   try {
     process.kill(pid, 0);
@@ -55,6 +60,16 @@ function alive(pid: number): boolean {
   } catch {
     return false;
   }
+}
+
+/** Waits until the processes are gone; answers whether they were within `ms`. */
+export async function gone(pids: number[], ms: number): Promise<boolean> {
+  const until = Date.now() + ms;
+  while (pids.some(alive)) {
+    if (Date.now() > until) return false;
+    await new Promise((wait) => setTimeout(wait, 50));
+  }
+  return true;
 }
 
 /** Ends the processes and waits until they are gone, so no window outlives its test. */
@@ -80,8 +95,13 @@ export interface HostSession {
   frame(index: number | null): Promise<void>;
   /** Sends any WebDriver command of the session, e.g. ("POST", "/window/rect", {...}). */
   command<T>(method: string, path: string, body?: unknown): Promise<T>;
-  /** Sends a signal to the host's process, as `kill` or a closed terminal does. */
-  signal(name: NodeJS.Signals): void;
+  /**
+   * Sends a signal to the host's process, as `kill` does, or to its whole process group, as
+   * Ctrl+C or a closed terminal does (the group is the driver's, which the host shares).
+   */
+  signal(name: NodeJS.Signals, reach?: "process" | "group"): void;
+  /** The host's process and those it started (WebKit's web and network processes), the host first. */
+  processes(): number[];
   /** Waits until the host has ended by itself (its window closed); answers whether it did within `ms`. */
   ended(ms: number): Promise<boolean>;
   close(): Promise<void>;
@@ -103,11 +123,16 @@ export interface HostOptions {
   dialogPathBytes?: Buffer;
 }
 
-/** The driver's command: through the shell when the dialog path is given as bytes. */
+/**
+ * The driver's command, through a shell that has the driver ignore SIGTERM, SIGINT and
+ * SIGHUP, as an interactive shell ignores them: the host shares the driver's process
+ * group, and a signal to the whole group must leave the host's automation session alone
+ * (the driver ending ends it). The shell also sets the dialog path when it is given as bytes.
+ */
 function driverCommand(port: number, dialogPathBytes?: Buffer): [string, string[]] {
-  if (!dialogPathBytes) return ["WebKitWebDriver", [`--port=${port}`]];
-  const escaped = [...dialogPathBytes].map((byte) => `\\0${byte.toString(8).padStart(3, "0")}`).join("");
-  return ["bash", ["-c", `LANXI_TEST_DIALOG_PATH="$(printf '%b' '${escaped}')" exec WebKitWebDriver --port=${port}`]];
+  const escaped = [...(dialogPathBytes ?? [])].map((byte) => `\\0${byte.toString(8).padStart(3, "0")}`).join("");
+  const dialogPath = dialogPathBytes ? `LANXI_TEST_DIALOG_PATH="$(printf '%b' '${escaped}')" ` : "";
+  return ["bash", ["-c", `trap '' TERM INT HUP; ${dialogPath}exec WebKitWebDriver --port=${port}`]];
 }
 
 export async function startHost(options: HostOptions = {}): Promise<HostSession> {
@@ -118,6 +143,7 @@ export async function startHost(options: HostOptions = {}): Promise<HostSession>
   const driver: ChildProcess = spawn(command, commandArgs, {
     env: { ...process.env, ...options.env, XDG_DATA_HOME: dataHome, XDG_STATE_HOME: stateHome, WEBKIT_DISABLE_DMABUF_RENDERER: "1" },
     stdio: "ignore",
+    detached: true, // a process group of its own, for signals to the whole group
   });
   const base = `http://127.0.0.1:${port}`;
   for (let attempt = 0; ; attempt++) {
@@ -144,24 +170,17 @@ export async function startHost(options: HostOptions = {}): Promise<HostSession>
       await request(`${session}/frame`, "POST", { id: index });
     },
     command: async <T>(method: string, path: string, body?: unknown) => (await request(`${session}${path}`, method, body)) as T,
-    signal: (name) => {
+    signal: (name, reach = "process") => {
       const [host] = childrenOf(driver.pid);
-      if (host === undefined) throw new Error("the host is not running");
-      process.kill(host, name);
+      if (host === undefined || driver.pid === undefined) throw new Error("the host is not running");
+      process.kill(reach === "group" ? -driver.pid : host, name);
     },
-    ended: async (ms) => {
-      const host = childrenOf(driver.pid);
-      const until = Date.now() + ms;
-      while (host.some(alive)) {
-        if (Date.now() > until) return false;
-        await new Promise((wait) => setTimeout(wait, 50));
-      }
-      return true;
-    },
+    processes: () => childrenOf(driver.pid).flatMap(treeOf),
+    ended: async (ms) => gone(childrenOf(driver.pid), ms),
     close: async () => {
-      const host = childrenOf(driver.pid);
+      const host = childrenOf(driver.pid).flatMap(treeOf);
       await request(session, "DELETE").catch(() => undefined);
-      driver.kill();
+      driver.kill("SIGKILL"); // it ignores SIGTERM
       await endProcesses(host);
     },
   };
