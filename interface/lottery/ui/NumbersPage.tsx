@@ -164,7 +164,7 @@ function NumberGrid(props: {
           onFocus={() => setFocused(cell.number)}
           onClick={() => onPress(cell.number)}
         >
-          <NumberBall value={cell.number} kind={selection.kind} size="small" marked={cell.active} />
+          <NumberBall value={cell.number} kind={selection.kind} size="small" marked={cell.active} dashed={cell.empty && !cell.active} />
           <span class="numbers-cell-count">{cell.countText}</span>
         </button>
       ))}
