@@ -229,6 +229,25 @@ std::optional<EditAnswer> refusal_of(LockedFile& file) {
   return std::nullopt;
 }
 
+/// Runs `change(session, etag)` in a transaction on the file's locked row, unless the row
+/// refuses the caller (no such file, another holder's lease).
+template <typename Change>
+EditAnswer change_locked_file(pg::Pool& pool, const Param& now, const std::string& name, const std::string& holder,
+                              Change change) {
+  EditAnswer answer;
+  const auto fault = pool.transact([&](Session& session) {
+    // The file's row stays locked until the commit: changes of one file run one after another.
+    LockedFile file = lock_file(session, now, name, holder);
+    if (auto refused = refusal_of(file)) {
+      answer = std::move(*refused);
+    } else {
+      answer = change(session, file.etag);
+    }
+  });
+  if (fault != pg::Fault::none) return {edit_outcome_of(fault)};
+  return answer;
+}
+
 }  // namespace
 
 #define LANXI_LIVE                       \
@@ -283,62 +302,37 @@ FileRead PostgresEditStore::read(const std::string& name) {
 
 EditAnswer PostgresEditStore::save(const std::string& name, const std::string& holder, const std::string& etag,
                                    std::string_view content, size_t live_records) {
-  EditAnswer answer;
-  const auto fault = m_pool.transact([&](Session& session) {
-    // The file's row stays locked until the commit: saves of one file run one after another.
-    LockedFile file = lock_file(session, now(), name, holder);
-    if (auto refused = refusal_of(file)) {
-      answer = std::move(*refused);
-    } else if (file.etag != etag) {
-      answer = {EditOutcome::stale};
-    } else {
-      std::string saved = etag_of(content);
-      session.exec("UPDATE editing_files SET content = $3, etag = $4, records = $5, updated_at = " LANXI_NOW
-                   " WHERE name = $2",
-                   {now(), Param::text(name), Param::bytes(content), Param::text(saved),
-                    Param::number(static_cast<std::int64_t>(live_records))});
-      answer = {EditOutcome::done, std::move(saved)};
-    }
-  });
-  if (fault != pg::Fault::none) return {edit_outcome_of(fault)};
-  return answer;
+  return change_locked_file(
+      m_pool, now(), name, holder, [&](Session& session, const std::string& current) -> EditAnswer {
+        if (current != etag) return {EditOutcome::stale};
+        std::string saved = etag_of(content);
+        session.exec("UPDATE editing_files SET content = $3, etag = $4, records = $5, updated_at = " LANXI_NOW
+                     " WHERE name = $2",
+                     {now(), Param::text(name), Param::bytes(content), Param::text(saved),
+                      Param::number(static_cast<std::int64_t>(live_records))});
+        return {EditOutcome::done, std::move(saved)};
+      });
 }
 
 EditAnswer PostgresEditStore::remove(const std::string& name, const std::string& holder) {
-  EditAnswer answer;
-  const auto fault = m_pool.transact([&](Session& session) {
-    LockedFile file = lock_file(session, now(), name, holder);
-    if (auto refused = refusal_of(file)) {
-      answer = std::move(*refused);
-    } else {
-      session.exec(
-          "INSERT INTO editing_recycle (name, deleted_at, content) "
-          "SELECT name, " LANXI_NOW ", content FROM editing_files WHERE name = $2",
-          {now(), Param::text(name)});
-      session.exec("DELETE FROM editing_files WHERE name = $1", {Param::text(name)});
-      answer = {EditOutcome::done};
-    }
+  return change_locked_file(m_pool, now(), name, holder, [&](Session& session, const std::string&) -> EditAnswer {
+    session.exec(
+        "INSERT INTO editing_recycle (name, deleted_at, content) "
+        "SELECT name, " LANXI_NOW ", content FROM editing_files WHERE name = $2",
+        {now(), Param::text(name)});
+    session.exec("DELETE FROM editing_files WHERE name = $1", {Param::text(name)});
+    return {EditOutcome::done};
   });
-  if (fault != pg::Fault::none) return {edit_outcome_of(fault)};
-  return answer;
 }
 
 EditAnswer PostgresEditStore::take_lease(const std::string& name, const std::string& holder) {
-  EditAnswer answer;
-  const auto fault = m_pool.transact([&](Session& session) {
-    LockedFile file = lock_file(session, now(), name, holder);
-    if (auto refused = refusal_of(file)) {
-      answer = std::move(*refused);
-    } else {
-      const Rows taken = session.exec(
-          "UPDATE editing_files SET holder = $3, lease_expires = " LANXI_NOW
-          " + $4::integer * interval '1 second' WHERE name = $2 RETURNING holder, " LANXI_MILLIS("lease_expires"),
-          {now(), Param::text(name), Param::text(holder), Param::number(m_lease.count())});
-      answer = {EditOutcome::done, {}, lease_in(taken, 0, 0)};
-    }
+  return change_locked_file(m_pool, now(), name, holder, [&](Session& session, const std::string&) -> EditAnswer {
+    const Rows taken = session.exec(
+        "UPDATE editing_files SET holder = $3, lease_expires = " LANXI_NOW
+        " + $4::integer * interval '1 second' WHERE name = $2 RETURNING holder, " LANXI_MILLIS("lease_expires"),
+        {now(), Param::text(name), Param::text(holder), Param::number(m_lease.count())});
+    return {EditOutcome::done, {}, lease_in(taken, 0, 0)};
   });
-  if (fault != pg::Fault::none) return {edit_outcome_of(fault)};
-  return answer;
 }
 
 EditAnswer PostgresEditStore::release_lease(const std::string& name, const std::string& holder) {
